@@ -1,0 +1,65 @@
+#pragma once
+// SDL2 glue shared by the window system and Direct3D: the displays, the top-level drawables
+// with their GL context, and the capture of shown frames. Internal to the platform layer.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace platform::backend {
+
+struct DisplayMode {
+    int width = 0, height = 0, refreshRate = 0;  // refresh 0 = unknown
+};
+
+// One display device and its monitor, real (SDL) or simulated (OCELIVA_DISPLAYS, test hooks).
+struct Display {
+    std::string deviceName;   // "\\.\DISPLAY1"
+    std::string deviceString; // adapter description
+    std::string monitorName;  // "\\.\DISPLAY1\Monitor0"
+    RECT rect{};              // position on the desktop and current size
+    DisplayMode desktopMode;  // the mode the desktop runs at
+    std::vector<DisplayMode> modes;
+    bool attached = true;     // part of the desktop
+    bool primary = false;
+    bool mirroring = false;
+};
+
+// SDL video started once (the offscreen driver when SDL_VIDEODRIVER says so). false when no
+// video driver can be started.
+bool Init();
+
+// The displays in adapter order; changes only through SetDisplayMode or a test hook.
+const std::vector<Display>& Displays();
+// Switches a display to one of its modes (its rect keeps its origin and takes the mode's size).
+bool SetDisplayMode(int display, const DisplayMode& mode);
+// Returns it to its desktop mode.
+void RestoreDisplayMode(int display);
+
+// A top-level drawable: an undecorated SDL window with an OpenGL 3.3 core drawable. Every
+// surface renders through one GL context shared by the whole process.
+struct Surface;
+Surface* CreateSurface(const RECT& screenRect, bool visible);
+void DestroySurface(Surface* surface);
+void SetSurfaceRect(Surface* surface, const RECT& screenRect);
+void ShowSurface(Surface* surface, bool visible);
+// The drawable's size in pixels.
+void GetSurfaceSize(Surface* surface, int* width, int* height);
+
+// Makes the shared context current on the surface. `owner` names who is about to draw (a
+// device, the GDI compositor); the result is true when another owner drew last, so the caller
+// knows the GL state it caches is no longer what the context holds.
+bool MakeCurrent(Surface* surface, const void* owner);
+// Shows what was drawn into the surface's default framebuffer; interval 1 waits for vertical sync.
+// When this is the OCELIVA_CAPTURE_FRAME-th present of the main surface, the picture is first
+// written to OCELIVA_CAPTURE as PNG.
+void Present(Surface* surface, int interval);
+
+// Hands every pending SDL event to the handler (the window system turns them into messages).
+void PumpEvents(const std::function<void(const void* sdlEvent)>& handler);
+
+// Writes top-down RGBA pixels as a PNG file (zlib); also used by tests that look at pictures.
+bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
+
+}  // namespace platform::backend
