@@ -13,7 +13,7 @@ __asm__(".section .rodata\n.balign 16\n.global @sym@\n.hidden @sym@\n@sym@:\n"
 extern "C" const unsigned char @sym@[], @sym@_end[];
 static const platform::EmbeddedResource kResource("@R_TYPE@", @R_ID@, @sym@, static_cast<size_t>(@sym@_end - @sym@));
 ]] @ONLY)
-  set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${R_FILE}")
+  set_source_files_properties("${out}" TARGET_DIRECTORY ${R_TARGET} PROPERTIES OBJECT_DEPENDS "${R_FILE}")
   target_sources(${R_TARGET} PRIVATE "${out}")
   if(R_DEPENDS)
     add_dependencies(${R_TARGET} ${R_DEPENDS})
