@@ -1,0 +1,63 @@
+#include "steering/random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+float Signed(int draw) { return static_cast<float>(draw) * steering::kRandFraction * 2.0f - 1.0f; }
+
+TEST(Random, StartsFromStateOneAndReseeds)
+{
+    // Run first in this executable: nothing has drawn yet, so the state is the initial 1.
+    EXPECT_EQ(steering::rand(), 41);
+    EXPECT_EQ(steering::rand(), 18467);
+    EXPECT_EQ(steering::rand(), 6334);
+
+    steering::srand(1);
+    EXPECT_EQ(steering::rand(), 41);
+    EXPECT_EQ(steering::rand(), 18467);
+    EXPECT_EQ(steering::rand(), 6334);
+}
+
+TEST(Random, DrawsStayWithinFifteenBits)
+{
+    steering::srand(0xdeadbeefu);
+    int lowest = 32767;
+    int highest = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int r = steering::rand();
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+    }
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, 32767);
+}
+
+TEST(Random, FractionEndsAtZeroAndOne)
+{
+    EXPECT_EQ(0 * steering::kRandFraction, 0.0f);
+    EXPECT_NEAR(32767 * steering::kRandFraction, 1.0f, 1e-7f);
+    EXPECT_LT(32767 * (1.0f / 32768.0f), 32767 * steering::kRandFraction);
+}
+
+TEST(RandomInUnitSphere, RejectsOutsideAndMapsSecondDrawToX)
+{
+    // From state 1 the first triple (41, 18467, 6334) lies outside the sphere and is drawn
+    // again; the second (26500, 19169, 15724) lies inside and comes back as (b, a, c).
+    steering::srand(1);
+    const Vec3 p = RandomInUnitSphere();
+    EXPECT_EQ(p.x, Signed(19169));
+    EXPECT_EQ(p.y, Signed(26500));
+    EXPECT_EQ(p.z, Signed(15724));
+    EXPECT_EQ(steering::rand(), 11478) << "exactly six draws are consumed";
+}
+
+TEST(RandomInUnitSphere, AlwaysStrictlyInside)
+{
+    steering::srand(12345);
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_LT(Vec3Length(RandomInUnitSphere()), 1.0f);
+    }
+}
+
+}  // namespace
