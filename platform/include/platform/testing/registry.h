@@ -1,0 +1,16 @@
+#pragma once
+// Test hook of the registry: the store's files live in a test directory.
+#include <string>
+
+#include "platform/winreg.h"
+
+namespace platform::testing {
+
+// HKEY_CURRENT_USER becomes <directory>/user.reg and HKEY_LOCAL_MACHINE <directory>/system.reg
+// (still read-only through the API; a test seeds it by writing the file).
+void SetRegistryDirectory(const std::string& directory);
+
+// The file that holds a root key (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE).
+std::string RegistryFile(HKEY root);
+
+}  // namespace platform::testing
