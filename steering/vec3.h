@@ -16,6 +16,7 @@ constexpr Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y 
 constexpr Vec3 operator-(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
 constexpr Vec3 operator*(const Vec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
+constexpr Vec3 operator/(const Vec3& v, float s) { return {v.x / s, v.y / s, v.z / s}; }
 constexpr Vec3& operator+=(Vec3& a, const Vec3& b) { return a = a + b; }
 
 constexpr float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
