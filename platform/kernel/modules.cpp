@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -29,15 +30,30 @@ Module& Program() {
     return program;
 }
 
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The built-in modules have no files; this folder stands for where they live.
+constexpr char kSystemDirectory[] = "\\oceliva\\system";
+
+// The module's key: its file name in upper case, with ".DLL" when it has no extension. Empty
+// for a path outside the system directory, which names no built-in module.
 std::string Normalise(const std::string& name) {
-    std::string result = name;
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (result.find('.') == std::string::npos) result += ".DLL";
-    return result;
+    std::string key = UpperCase(platform::kernel::ToWindowsPath(name));
+    size_t slash = key.rfind('\\');
+    if (slash != std::string::npos) {
+        if (key.substr(0, slash) != UpperCase(kSystemDirectory)) return {};
+        key = key.substr(slash + 1);
+    }
+    if (key.find('.') == std::string::npos) key += ".DLL";
+    return key;
 }
 
 Module* Find(const std::string& name) {
     std::string key = Normalise(name);
+    if (key.empty()) return nullptr;
     for (Module& module : Modules())
         if (module.name == key) return &module;
     return nullptr;
@@ -85,6 +101,13 @@ void AddModule(const char* name, std::initializer_list<std::pair<const char*, FA
 void RemoveModule(const char* name) { platform::kernel::UnregisterModule(name); }
 
 }  // namespace platform::testing
+
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+    constexpr UINT length = sizeof kSystemDirectory - 1;
+    if (!buffer || size <= length) return length + 1;
+    std::memcpy(buffer, kSystemDirectory, length + 1);
+    return length;
+}
 
 HMODULE LoadLibraryA(LPCSTR name) {
     Module* module = name ? Find(name) : nullptr;
@@ -138,7 +161,7 @@ DWORD GetModuleFileNameA(HMODULE handle, LPSTR buffer, DWORD size) {
         }
         path = platform::kernel::ToWindowsPath(std::string(own, static_cast<size_t>(length)));
     } else {
-        path = module->name;
+        path = std::string(kSystemDirectory) + "\\" + module->name;
     }
     // Cut to size - 1 characters and terminated; a cut path returns size.
     DWORD copied = std::min<DWORD>(static_cast<DWORD>(path.size()), size - 1);

@@ -1,14 +1,50 @@
 #pragma once
 // The program's resource table: what a resource compiler links into a Windows image. The
-// program's own resource script registers its entries here; FindResourceA and friends read them.
+// program's own resource script registers its entries here, each through a static object;
+// FindResourceA, LoadStringA, LoadAcceleratorsA and LoadIconA read them.
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/winres.h"
 
 namespace platform {
 
-// A custom binary resource (type by name, integer id), registered by a static object.
+// A custom binary resource (type by name, integer id).
 class EmbeddedResource {
 public:
     EmbeddedResource(const char* typeName, unsigned id, const void* data, std::size_t size);
+};
+
+// Entries of the string table.
+struct StringResource {
+    unsigned id;
+    const char* text;
+};
+class EmbeddedStrings {
+public:
+    explicit EmbeddedStrings(std::span<const StringResource> strings);
+};
+
+// An accelerator table, its entries in order.
+class EmbeddedAccelerators {
+public:
+    EmbeddedAccelerators(unsigned id, std::span<const ACCEL> entries);
+};
+
+// One image of an icon: `pixels` are 0xAARRGGBB, rows top to bottom; `bitCount` is the colour
+// depth the image is authored in (4 for 16 colours, 24 for true colour).
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    std::vector<uint32_t> pixels;
+};
+// An icon whose images `draw` makes on first use.
+class EmbeddedIcon {
+public:
+    EmbeddedIcon(unsigned id, std::vector<IconImage> (*draw)());
 };
 
 }  // namespace platform

@@ -81,8 +81,10 @@ using LPOSVERSIONINFOA = OSVERSIONINFOA*;
 static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 
-// Modules: the program itself and the built-in libraries.
+// Modules: the program itself and the built-in libraries, which live in the system directory.
+// LoadLibraryA takes a bare name or a path in the system directory.
 using FARPROC = INT_PTR (*)();
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
 HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);

@@ -31,9 +31,8 @@ struct ACCEL {
     WORD cmd;
 };
 using LPACCEL = ACCEL*;
+// The window system reads a loaded table's entries through platform/resources/accelerators.h.
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
-// Copies up to `count` entries (all of them when `entries` is null, returning their number).
-int CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count);
 
 // Icons; the window system reads their pixels through platform/resources/icons.h.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);

@@ -1,0 +1,63 @@
+// Custom resources: a type by name and an integer id.
+#include <cctype>
+#include <string>
+
+#include "platform/winbase.h"
+#include "resources/table.h"
+
+namespace {
+
+std::string UpperCase(const char* text) {
+    std::string result = text;
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+platform::resources::CustomResource* FromHandle(HRSRC handle) {
+    auto* wanted = reinterpret_cast<platform::resources::CustomResource*>(handle);
+    for (auto& [key, resource] : platform::resources::TheTable().custom)
+        if (&resource == wanted) return &resource;
+    return nullptr;
+}
+
+}  // namespace
+
+namespace platform {
+
+EmbeddedResource::EmbeddedResource(const char* typeName, unsigned id, const void* data, std::size_t size) {
+    resources::TheTable().custom[{UpperCase(typeName), id}] = {data, static_cast<DWORD>(size)};
+}
+
+}  // namespace platform
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+    unsigned id = 0;
+    if (!platform::resources::IsProgram(module) || !type || IS_INTRESOURCE(type) ||
+        !platform::resources::IntegerId(name, &id)) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return nullptr;
+    }
+    auto& custom = platform::resources::TheTable().custom;
+    auto found = custom.find({UpperCase(type), id});
+    if (found == custom.end()) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(&found->second);
+}
+
+// The data of a resource is its handle: it is read-only and lives as long as the program.
+HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
+    if (!platform::resources::IsProgram(module) || !FromHandle(resource)) return nullptr;
+    return resource;
+}
+
+LPVOID LockResource(HGLOBAL data) {
+    auto* resource = FromHandle(static_cast<HRSRC>(data));
+    return resource ? const_cast<void*>(resource->data) : nullptr;
+}
+
+DWORD SizeofResource(HMODULE module, HRSRC resource) {
+    auto* found = platform::resources::IsProgram(module) ? FromHandle(resource) : nullptr;
+    return found ? found->size : 0;
+}

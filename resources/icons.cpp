@@ -1,0 +1,60 @@
+// Icons 133 (the window class and the settings sheet) and 140, 142 (the sheet's page tabs): a
+// jellyfish glyph, drawn at each size.
+#include <cmath>
+
+#include "platform/resource_table.h"
+
+namespace {
+
+using platform::IconImage;
+
+constexpr uint32_t kClear = 0x00000000;
+
+// Where the glyph covers a point of the unit square: 0 nothing, 1 bell rim, 2 bell, 3 tentacle.
+int Part(double x, double y) {
+    double bx = (x - 0.5) / 0.38, by = (y - 0.44) / 0.34;
+    // The bell: the top half of an ellipse with a scalloped lower edge.
+    double scallop = 0.05 * std::fabs(std::sin(x * 3.14159265 * 6.0));
+    if (by <= scallop && bx * bx + by * by <= 1.0) return bx * bx + by * by > 0.62 ? 1 : 2;
+    // Four wavy tentacles below it.
+    for (int i = 0; i < 4; ++i) {
+        double centre = 0.28 + 0.148 * i + 0.04 * std::sin(y * 14.0 + i);
+        if (y > 0.44 && y < 0.93 - 0.05 * (i % 2) && std::fabs(x - centre) < 0.035) return 3;
+    }
+    return 0;
+}
+
+// Sampled at 4 x 4 points per pixel, so the small sizes keep their shape.
+IconImage Draw(int size, int bitCount, const uint32_t colours[4]) {
+    IconImage image{size, size, bitCount, std::vector<uint32_t>(static_cast<size_t>(size) * size, kClear)};
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column) {
+            int hits[4] = {};
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    ++hits[Part((column + (sx + 0.5) / 4) / size, (row + (sy + 0.5) / 4) / size)];
+            int best = 0;
+            for (int part = 1; part < 4; ++part)
+                if (hits[part] > hits[best] || (best == 0 && hits[part] >= 6)) best = part;
+            image.pixels[static_cast<size_t>(row) * size + column] = colours[best];
+        }
+    return image;
+}
+
+// True colour: a pink bell with a deeper rim and pale tentacles.
+std::vector<IconImage> DrawLarge() {
+    const uint32_t colours[4] = {kClear, 0xFFC0407A, 0xFFF08CB8, 0xFFF4D2E2};
+    return {Draw(91, 24, colours)};
+}
+
+// Sixteen colours: magenta and light magenta of the standard palette, white tentacles.
+std::vector<IconImage> DrawSmall() {
+    const uint32_t colours[4] = {kClear, 0xFF800080, 0xFFFF00FF, 0xFFFFFFFF};
+    return {Draw(16, 4, colours), Draw(32, 4, colours)};
+}
+
+const platform::EmbeddedIcon kSaverIcon(133, DrawLarge);
+const platform::EmbeddedIcon kSettingsIcon(140, DrawSmall);
+const platform::EmbeddedIcon kHelpIcon(142, DrawSmall);
+
+}  // namespace
