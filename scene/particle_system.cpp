@@ -1,0 +1,100 @@
+#include "scene/particle_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "steering/random.h"
+
+namespace {
+constexpr float kMaxLife = 20.0f;  // seconds
+}  // namespace
+
+ParticleSystem::ParticleSystem(uint32_t count, float radius) : radius(radius) {
+    D3DXMatrixIdentity(&viewProj);
+    Spawn(count);
+}
+
+ParticleSystem::~ParticleSystem() {
+    if (vertexBuffer) vertexBuffer->Release();
+    if (spriteTexture) spriteTexture->Release();
+    vertexBuffer = nullptr;
+    spriteTexture = nullptr;
+}
+
+D3DXVECTOR3& ParticleSystem::RandomSpawnPoint(D3DXVECTOR3& out) const {
+    const Vec3 p = RandomInUnitSphere();
+    out = D3DXVECTOR3(centre.x + radius * p.x, centre.y + radius * p.y, centre.z + radius * p.z);
+    return out;
+}
+
+float ParticleSystem::NewLife() const {
+    return static_cast<float>(steering::rand()) * steering::kRandFraction * kMaxLife;
+}
+
+// Each particle draws its sphere point first and its life second.
+void ParticleSystem::Spawn(uint32_t n) {
+    count = std::min(n, MaxCount);
+    particles.resize(count);
+    vertexCopy.resize(count);
+    for (ParticleRecord& p : particles) {
+        D3DXVECTOR3 at;
+        RandomSpawnPoint(at);
+        p = {at.x, at.y, at.z, NewLife()};
+    }
+}
+
+void ParticleSystem::Step(float dt) {
+    for (ParticleRecord& p : particles) {
+        p.life -= dt;
+        D3DXVECTOR3 at(p.x, p.y, p.z);
+        if (p.life <= 0.0f) {
+            RandomSpawnPoint(at);
+            p = {at.x, at.y, at.z, NewLife()};
+            continue;  // a reborn particle does not move in this step
+        }
+        // The force sum acts directly as the velocity: particles keep none of their own.
+        at += forces.SumAt(at) * dt;
+        const D3DXVECTOR3 fromCentre = at - centre;
+        // Written so that a position that overflowed to infinity or NaN counts as outside too.
+        if (!(D3DXVec3Length(&fromCentre) < radius)) RandomSpawnPoint(at);
+        p.x = at.x;
+        p.y = at.y;
+        p.z = at.z;
+    }
+}
+
+void ParticleSystem::Update(float dt) {
+    Step(dt);
+    for (uint32_t i = 0; i < count; ++i) {
+        vertexCopy[i].x = particles[i].x;
+        vertexCopy[i].y = particles[i].y;
+        vertexCopy[i].z = particles[i].z;
+    }
+    if (!vertexBuffer) return;
+    void* data = nullptr;
+    if (FAILED(vertexBuffer->Lock(0, 0, &data, 0))) return;
+    std::memcpy(data, vertexCopy.data(), vertexCopy.size() * sizeof(ParticleVertex));
+    vertexBuffer->Unlock();
+}
+
+void ParticleSystem::CreateVertexBuffer(IDirect3DDevice9* device) {
+    if (!vertexBuffer && count > 0) {
+        IDirect3DVertexBuffer9* created = nullptr;
+        if (SUCCEEDED(device->CreateVertexBuffer(count * sizeof(ParticleVertex), D3DUSAGE_WRITEONLY,
+                                                 ParticleVertexFVF, D3DPOOL_MANAGED, &created, nullptr)))
+            vertexBuffer = created;
+    }
+    for (ParticleVertex& v : vertexCopy) v.u = 0.0f;
+}
+
+void ParticleSystem::Resize(IDirect3DDevice9* device, uint32_t n) {
+    if (std::min(n, MaxCount) == count) return;
+    particles = {};
+    vertexCopy = {};
+    if (vertexBuffer) {
+        vertexBuffer->Release();
+        vertexBuffer = nullptr;
+    }
+    Spawn(n);
+    if (count > 0) CreateVertexBuffer(device);
+}
