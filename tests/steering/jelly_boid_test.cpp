@@ -135,7 +135,7 @@ TEST_F(Movers, TwoMoversAtOnePointStayFinite)
     }
 }
 
-TEST_F(Movers, AMoverAloneOnlyWandersAndTurnsBack)
+TEST_F(Movers, AMoverAloneOnlyWanders)
 {
     JellyBoid& b = Add({10, 0, 0});
     EXPECT_EQ(b.SteerToFlock(), (Vec3{0, 0, 0}));
