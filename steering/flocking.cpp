@@ -9,51 +9,44 @@ constexpr float kMinDistanceFactor = 3.0f;
 // Below this squared distance two vehicles share a point and have no direction to push apart.
 constexpr float kCoincidentDistanceSquared = 1e-12f;
 
+// The mean of what the counted neighbours give, less the vehicle's own value, normalised; zero
+// when none counts.
+template <class Contribution>
+Vec3 SteerTowardMean(const SteerVehicleBase& self, float maxDistance, float cosine, const NeighbourList& neighbours,
+                     const Vec3& own, Contribution contribution)
+{
+    const float minDistance = kMinDistanceFactor * self.GetRadius();
+    Vec3 sum;
+    int count = 0;
+    for (const VehicleInterface* other : neighbours) {
+        if (self.IsNeighbour(*other, minDistance, maxDistance, cosine)) {
+            sum += contribution(*other);
+            ++count;
+        }
+    }
+    return count == 0 ? Vec3{} : Vec3Normalized(sum / static_cast<float>(count) - own);
+}
+
 }  // namespace
 
 Vec3 SteerVehicleBase::SteerSeparation(float maxDistance, float cosine, const NeighbourList& neighbours) const
 {
-    const float minDistance = kMinDistanceFactor * GetRadius();
-    Vec3 sum;
-    int count = 0;
-    for (const VehicleInterface* other : neighbours) {
-        if (!IsNeighbour(*other, minDistance, maxDistance, cosine)) {
-            continue;
-        }
-        const Vec3 offset = other->GetPosition() - GetPosition();
+    // A push away whose length falls off as 1 / distance.
+    return SteerTowardMean(*this, maxDistance, cosine, neighbours, {}, [this](const VehicleInterface& other) {
+        const Vec3 offset = other.GetPosition() - GetPosition();
         const float distanceSquared = Vec3Dot(offset, offset);
-        if (distanceSquared >= kCoincidentDistanceSquared) {
-            sum += offset * (-1.0f / distanceSquared);
-        }
-        ++count;
-    }
-    return count == 0 ? Vec3{} : Vec3Normalized(sum / static_cast<float>(count));
+        return distanceSquared < kCoincidentDistanceSquared ? Vec3{} : offset * (-1.0f / distanceSquared);
+    });
 }
 
 Vec3 SteerVehicleBase::SteerAlignment(float maxDistance, float cosine, const NeighbourList& neighbours) const
 {
-    const float minDistance = kMinDistanceFactor * GetRadius();
-    Vec3 sum;
-    int count = 0;
-    for (const VehicleInterface* other : neighbours) {
-        if (IsNeighbour(*other, minDistance, maxDistance, cosine)) {
-            sum += other->GetForward();
-            ++count;
-        }
-    }
-    return count == 0 ? Vec3{} : Vec3Normalized(sum / static_cast<float>(count) - GetForward());
+    return SteerTowardMean(*this, maxDistance, cosine, neighbours, GetForward(),
+                           [](const VehicleInterface& other) { return other.GetForward(); });
 }
 
 Vec3 SteerVehicleBase::SteerCohesion(float maxDistance, float cosine, const NeighbourList& neighbours) const
 {
-    const float minDistance = kMinDistanceFactor * GetRadius();
-    Vec3 sum;
-    int count = 0;
-    for (const VehicleInterface* other : neighbours) {
-        if (IsNeighbour(*other, minDistance, maxDistance, cosine)) {
-            sum += other->GetPosition();
-            ++count;
-        }
-    }
-    return count == 0 ? Vec3{} : Vec3Normalized(sum / static_cast<float>(count) - GetPosition());
+    return SteerTowardMean(*this, maxDistance, cosine, neighbours, GetPosition(),
+                           [](const VehicleInterface& other) { return other.GetPosition(); });
 }
