@@ -1,0 +1,307 @@
+#include "registry/registry_text.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace platform::registry {
+
+namespace {
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool IsChildOf(std::string_view path, std::string_view parent) {
+    return path.size() > parent.size() && path[parent.size()] == '\\' && SameName(path.substr(0, parent.size()), parent);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A quoted text at the start of `text`; `text` moves past it.
+bool ParseQuoted(std::string_view& text, std::string* out) {
+    if (text.empty() || text.front() != '"') return false;
+    out->clear();
+    size_t i = 1;
+    for (; i < text.size() && text[i] != '"'; ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            *out += c;
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        switch (text[i]) {
+            case '\\': *out += '\\'; break;
+            case '"': *out += '"'; break;
+            case 'n': *out += '\n'; break;
+            case 'r': *out += '\r'; break;
+            case 't': *out += '\t'; break;
+            case 'x': {
+                int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+                int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+                if (high < 0 || low < 0) return false;
+                *out += static_cast<char>(high * 16 + low);
+                i += 2;
+                break;
+            }
+            default: return false;
+        }
+    }
+    if (i >= text.size()) return false;
+    text.remove_prefix(i + 1);
+    return true;
+}
+
+void AppendQuoted(std::string& line, std::string_view text) {
+    line += '"';
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': line += "\\\\"; break;
+            case '"': line += "\\\""; break;
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            case '\t': line += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    char escape[5];
+                    std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+                    line += escape;
+                } else {
+                    line += c;
+                }
+        }
+    }
+    line += '"';
+}
+
+bool ParseHexBytes(std::string_view text, std::vector<BYTE>* out) {
+    out->clear();
+    text = Trim(text);
+    if (text.empty()) return true;
+    while (true) {
+        text = Trim(text);
+        if (text.size() < 2) return false;
+        int high = HexDigit(text[0]), low = HexDigit(text[1]);
+        if (high < 0 || low < 0) return false;
+        out->push_back(static_cast<BYTE>(high * 16 + low));
+        text = Trim(text.substr(2));
+        if (text.empty()) return true;
+        if (text.front() != ',') return false;
+        text.remove_prefix(1);
+    }
+}
+
+bool ParseHexNumber(std::string_view text, size_t maxDigits, DWORD* out) {
+    if (text.empty() || text.size() > maxDigits) return false;
+    DWORD value = 0;
+    for (char c : text) {
+        int digit = HexDigit(c);
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<DWORD>(digit);
+    }
+    *out = value;
+    return true;
+}
+
+// A string value's data: its text and one terminator, nothing after it.
+std::vector<BYTE> StringData(const std::string& text) {
+    std::vector<BYTE> data(text.begin(), text.end());
+    data.push_back(0);
+    return data;
+}
+
+bool ShowsAsString(const Value& value) {
+    if (value.type != 1 && value.type != 2) return false;  // REG_SZ, REG_EXPAND_SZ
+    if (value.data.empty() || value.data.back() != 0) return false;
+    for (size_t i = 0; i + 1 < value.data.size(); ++i)
+        if (value.data[i] == 0) return false;
+    return true;
+}
+
+// The data part of a value line.
+bool ParseData(std::string_view text, Value* value) {
+    std::string quoted;
+    if (StartsWith(text, "\"") || StartsWith(text, "expand:\"")) {
+        value->type = StartsWith(text, "\"") ? 1 : 2;
+        if (value->type == 2) text.remove_prefix(7);
+        if (!ParseQuoted(text, &quoted) || !Trim(text).empty()) return false;
+        value->data = StringData(quoted);
+        return true;
+    }
+    if (StartsWith(text, "dword:")) {
+        DWORD number = 0;
+        if (!ParseHexNumber(Trim(text.substr(6)), 8, &number)) return false;
+        value->type = 4;
+        value->data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
+                       static_cast<BYTE>(number >> 24)};
+        return true;
+    }
+    if (StartsWith(text, "hex:")) {
+        value->type = 3;
+        return ParseHexBytes(text.substr(4), &value->data);
+    }
+    if (StartsWith(text, "hex(")) {
+        size_t close = text.find("):");
+        if (close == std::string_view::npos || !ParseHexNumber(text.substr(4, close - 4), 8, &value->type)) return false;
+        return ParseHexBytes(text.substr(close + 2), &value->data);
+    }
+    return false;
+}
+
+std::string FormatData(const Value& value) {
+    std::string text;
+    if (ShowsAsString(value)) {
+        if (value.type == 2) text += "expand:";
+        AppendQuoted(text, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
+        return text;
+    }
+    char number[24];
+    if (value.type == 4 && value.data.size() == 4) {
+        DWORD dword = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<DWORD>(value.data[3]) << 24;
+        std::snprintf(number, sizeof number, "dword:%08x", dword);
+        return number;
+    }
+    if (value.type == 3) {
+        text = "hex:";
+    } else {
+        std::snprintf(number, sizeof number, "hex(%x):", value.type);
+        text = number;
+    }
+    for (size_t i = 0; i < value.data.size(); ++i) {
+        std::snprintf(number, sizeof number, i ? ",%02x" : "%02x", value.data[i]);
+        text += number;
+    }
+    return text;
+}
+
+bool Fail(std::string* error, int line, const char* reason) {
+    if (error) *error = std::string("line ").append(std::to_string(line)).append(": ").append(reason);
+    return false;
+}
+
+}  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool NormaliseKeyPath(std::string_view path, std::string* out) {
+    out->clear();
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        for (char c : part)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+        if (!part.empty()) {
+            if (!out->empty()) *out += '\\';
+            *out += part;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+Key* RegistryText::FindKey(std::string_view path) {
+    for (Key& key : keys)
+        if (SameName(key.path, path)) return &key;
+    return nullptr;
+}
+
+const Key* RegistryText::FindKey(std::string_view path) const { return const_cast<RegistryText*>(this)->FindKey(path); }
+
+bool RegistryText::KeyExists(std::string_view path) const {
+    if (path.empty()) return true;
+    for (const Key& key : keys)
+        if (SameName(key.path, path) || IsChildOf(key.path, path)) return true;
+    return false;
+}
+
+Key& RegistryText::AddKey(std::string_view path) {
+    if (Key* key = FindKey(path)) return *key;
+    return keys.emplace_back(Key{std::string(path), {}});
+}
+
+const Value* FindValue(const Key& key, std::string_view name) {
+    for (const Value& value : key.values)
+        if (SameName(value.name, name)) return &value;
+    return nullptr;
+}
+
+void SetValue(Key& key, Value value) {
+    for (Value& existing : key.values)
+        if (SameName(existing.name, value.name)) {
+            existing.type = value.type;
+            existing.data = std::move(value.data);
+            return;
+        }
+    key.values.push_back(std::move(value));
+}
+
+bool ParseRegistryText(std::string_view text, RegistryText* out, std::string* error) {
+    RegistryText registry;
+    Key* current = nullptr;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') return Fail(error, lineNumber, "a key line ends with ']'");
+            std::string path;
+            if (!NormaliseKeyPath(line.substr(1, line.size() - 2), &path))
+                return Fail(error, lineNumber, "control character in a key name");
+            current = &registry.AddKey(path);
+            continue;
+        }
+        if (!current) return Fail(error, lineNumber, "a value before the first [key]");
+        Value value;
+        if (line.front() == '@') {
+            line.remove_prefix(1);
+        } else if (!ParseQuoted(line, &value.name)) {
+            return Fail(error, lineNumber, "a value name is @ or a quoted text");
+        }
+        line = Trim(line);
+        if (line.empty() || line.front() != '=') return Fail(error, lineNumber, "'=' expected after the value name");
+        if (!ParseData(Trim(line.substr(1)), &value))
+            return Fail(error, lineNumber, "a value is \"text\", expand:\"text\", dword:, hex: or hex(type):");
+        SetValue(*current, std::move(value));
+    }
+    *out = std::move(registry);
+    return true;
+}
+
+std::string FormatRegistryText(const RegistryText& registry) {
+    std::string text = "; Registry: one [key] per section; values \"name\"=dword:, hex: or \"text\".\n";
+    for (const Key& key : registry.keys) {
+        text.append("\n[").append(key.path).append("]\n");
+        for (const Value& value : key.values) {
+            if (value.name.empty()) {
+                text += "@";
+            } else {
+                AppendQuoted(text, value.name);
+            }
+            text.append("=").append(FormatData(value)).append("\n");
+        }
+    }
+    return text;
+}
+
+}  // namespace platform::registry

@@ -1,0 +1,57 @@
+#pragma once
+// The text form of a registry file, readable and editable by hand:
+//
+//   ; comment
+//   [Software\Maker\Product]
+//   "Count"=dword:0000000a
+//   "Id"=hex:01,02,ff
+//   "Path"="C:\\media\\"          (REG_SZ; escapes \\ \" \n \r \t \xHH)
+//   "Search"=expand:"%HOME%"      (REG_EXPAND_SZ)
+//   @="default value"
+//   "Other"=hex(7):61,00,00      (any other type, or data the forms above cannot show)
+//
+// Key and value names match without regard to case.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace platform::registry {
+
+struct Value {
+    std::string name;  // "" is the key's default value
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+struct Key {
+    std::string path;  // components joined by '\', "" for the root
+    std::vector<Value> values;
+};
+
+struct RegistryText {
+    std::vector<Key> keys;  // in the order they were first written
+
+    Key* FindKey(std::string_view path);
+    const Key* FindKey(std::string_view path) const;
+    // The key itself or one below it is present (keys exist with their subkeys).
+    bool KeyExists(std::string_view path) const;
+    Key& AddKey(std::string_view path);
+};
+
+const Value* FindValue(const Key& key, std::string_view name);
+void SetValue(Key& key, Value value);
+
+bool SameName(std::string_view a, std::string_view b);
+
+// A key path with its components joined by single '\' (empty components dropped); false for a
+// path with control characters, which the file cannot hold.
+bool NormaliseKeyPath(std::string_view path, std::string* out);
+
+// false, with the line and the reason in `error`, when the text does not parse; `out` is then
+// left as it was.
+bool ParseRegistryText(std::string_view text, RegistryText* out, std::string* error);
+std::string FormatRegistryText(const RegistryText& registry);
+
+}  // namespace platform::registry

@@ -1,0 +1,22 @@
+#pragma once
+// The files behind the root keys. Reads see a whole file (writes replace it by rename); writes
+// run under an exclusive lock on the file's current content, so concurrent writers lose nothing.
+#include <functional>
+#include <string>
+
+#include "registry/registry_text.h"
+#include "platform/winreg.h"
+
+namespace platform::registry {
+
+// The file of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE ("" for other keys).
+std::string FileOf(HKEY root);
+
+// The file's content: empty when it is missing or does not parse (said once on stderr).
+RegistryText Read(const std::string& file);
+
+// Applies `change` to the file's current content and writes the result back when `change`
+// returns true. A file that does not parse is first kept aside. false when it cannot be written.
+bool Update(const std::string& file, const std::function<bool(RegistryText&)>& change);
+
+}  // namespace platform::registry
