@@ -1,6 +1,7 @@
 #include "steering/bin_lattice.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 

@@ -8,6 +8,9 @@
 class Flock {
 public:
     constexpr Flock() = default;
+    // Owns its movers through plain pointers: a copy would delete them twice.
+    Flock(const Flock&) = delete;
+    Flock& operator=(const Flock&) = delete;
 
     // Replaces the database and creates n movers (an existing population is cleared first).
     void SetPopulation(std::int32_t n);

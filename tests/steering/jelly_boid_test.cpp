@@ -135,26 +135,42 @@ TEST_F(Movers, TwoMoversAtOnePointStayFinite)
     }
 }
 
-TEST_F(Movers, AMoverAloneOnlyWanders)
+TEST_F(Movers, AMoverAloneWandersAndTurnsBack)
 {
-    JellyBoid& b = Add({10, 0, 0});
-    EXPECT_EQ(b.SteerToFlock(), (Vec3{0, 0, 0}));
-    EXPECT_EQ(neighbourList, NeighbourList{&b}) << "its own token, at distance 0";
+    // The force of one step: the boundary pull at three quarters, plus half the speed times the
+    // wander. One 60 Hz step smooths in 15% of it (after the limit of 5).
+    struct Case {
+        const char* what;
+        Vec3 position;
+        Vec3 forward;
+        Vec3 pull;
+    };
+    const Case cases[] = {
+        {"inside: wander only", {10, 0, 0}, {0, 0, 1}, {0, 0, 0}},
+        {"outside: pulled back across its heading", {0, 120, 0}, {1, 0, 0}, {0, -8, 0}},
+    };
+    for (const Case& c : cases) {
+        JellyBoid& b = Add(c.position, c.forward);
+        b.SetSpeed(4.0f);
+        EXPECT_EQ(b.SteerToFlock(), (Vec3{0, 0, 0})) << c.what;
+        EXPECT_EQ(neighbourList, NeighbourList{&b}) << "its own token, at distance 0";
 
-    steering::srand(1);
-    b.SetSpeed(4.0f);
-    SteerVehicle probe;
-    probe.SteerWander(1.0f / 60);
-    steering::srand(1);
-    b.Update(0.0f, 1.0f / 60);
-    EXPECT_EQ(b.wanderSide, probe.wanderSide);
-    EXPECT_EQ(b.wanderUp, probe.wanderUp);
-    // The force is half the speed times the wander alone; one 60 Hz step smooths in 15% of it.
-    const Vec3 force = Vec3{probe.wanderSide, probe.wanderUp, 0} * (0.5f * 4.0f);
-    EXPECT_TRUE(Vec3Near(b.smoothedAcceleration, force * 0.15f, 1e-6f));
-    NeighbourList found;
-    b.token->CollectNeighbours(b.GetPosition(), 0.001f, found);
-    EXPECT_EQ(found, NeighbourList{&b}) << "the token follows the mover";
+        steering::srand(1);
+        SteerVehicle probe;
+        probe.SteerWander(1.0f / 60);
+        const Vec3 wander = b.GetSide() * probe.wanderSide + b.GetUp() * probe.wanderUp;
+        steering::srand(1);
+        b.Update(0.0f, 1.0f / 60);
+        EXPECT_EQ(b.wanderSide, probe.wanderSide) << c.what;
+        EXPECT_EQ(b.wanderUp, probe.wanderUp) << c.what;
+        const Vec3 force = Vec3TruncateLength(c.pull * 0.75f + wander * (0.5f * 4.0f), 5.0f);
+        EXPECT_TRUE(Vec3Near(b.smoothedAcceleration, force * 0.15f, 1e-6f)) << c.what;
+
+        NeighbourList found;
+        b.token->CollectNeighbours(b.GetPosition(), 0.001f, found);
+        EXPECT_EQ(found, NeighbourList{&b}) << "the token follows the mover";
+        movers.clear();
+    }
 }
 
 }  // namespace
