@@ -16,10 +16,10 @@ int Part(double x, double y) {
     // The bell: the top half of an ellipse with a scalloped lower edge.
     double scallop = 0.05 * std::fabs(std::sin(x * 3.14159265 * 6.0));
     if (by <= scallop && bx * bx + by * by <= 1.0) return bx * bx + by * by > 0.62 ? 1 : 2;
-    // Four wavy tentacles below it.
-    for (int i = 0; i < 4; ++i) {
-        double centre = 0.28 + 0.148 * i + 0.04 * std::sin(y * 14.0 + i);
-        if (y > 0.44 && y < 0.93 - 0.05 * (i % 2) && std::fabs(x - centre) < 0.035) return 3;
+    // Three wavy tentacles below it.
+    for (int i = 0; i < 3; ++i) {
+        double centre = 0.32 + 0.18 * i + 0.035 * std::sin(y * 12.0 + i);
+        if (y > 0.44 && y < 0.92 - 0.06 * (i % 2) && std::fabs(x - centre) < 0.045) return 3;
     }
     return 0;
 }
@@ -33,9 +33,11 @@ IconImage Draw(int size, int bitCount, const uint32_t colours[4]) {
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx)
                     ++hits[Part((column + (sx + 0.5) / 4) / size, (row + (sy + 0.5) / 4) / size)];
-            int best = 0;
-            for (int part = 1; part < 4; ++part)
-                if (hits[part] > hits[best] || (best == 0 && hits[part] >= 6)) best = part;
+            // The glyph part covering most of the pixel, when the glyph covers half of it.
+            int best = 1;
+            for (int part = 2; part < 4; ++part)
+                if (hits[part] > hits[best]) best = part;
+            if (hits[1] + hits[2] + hits[3] < 8) best = 0;
             image.pixels[static_cast<size_t>(row) * size + column] = colours[best];
         }
     return image;
