@@ -1,0 +1,624 @@
+#include "d3d9/device.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "backend/backend.h"
+#include "d3d9/buffers.h"
+#include "d3d9/direct3d.h"
+#include "d3d9/faults.h"
+#include "d3d9/formats.h"
+#include "d3d9/shader_program.h"
+#include "d3d9/surface.h"
+#include "d3d9/texture.h"
+#include "user/window_surface.h"
+
+namespace platform::d3d9 {
+namespace {
+
+std::vector<Device*>& AllDevices() {
+    static std::vector<Device*> devices;
+    return devices;
+}
+
+D3DMATRIX Identity() {
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+DWORD FloatBits(float f) {
+    DWORD d;
+    std::memcpy(&d, &f, sizeof(d));
+    return d;
+}
+
+const backend::DisplayMode* FindMode(int display, UINT width, UINT height, UINT refresh) {
+    const auto& displays = backend::Displays();
+    if (display < 0 || static_cast<size_t>(display) >= displays.size()) return nullptr;
+    for (const backend::DisplayMode& m : displays[static_cast<size_t>(display)].modes)
+        if (static_cast<UINT>(m.width) == width && static_cast<UINT>(m.height) == height &&
+            (refresh == 0 || static_cast<UINT>(m.refreshRate) == refresh))
+            return &m;
+    return nullptr;
+}
+
+}  // namespace
+
+HRESULT Device::Create(IDirect3D9* direct3D, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                       D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** out) {
+    if (!out) return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    if (!parameters || Direct3D::DisplayOf(adapter) < 0) return D3DERR_INVALIDCALL;
+    HRESULT hr = static_cast<Direct3D*>(direct3D)->CheckType(adapter, type);
+    if (FAILED(hr)) return hr;
+    if (CurrentFaults().failCreateDevice) return D3DERR_NOTAVAILABLE;
+    auto* device = new Device(direct3D, adapter, type, focusWindow, behaviorFlags);
+    hr = device->TakePresentParameters(parameters);
+    if (FAILED(hr)) {
+        device->Release();
+        return hr;
+    }
+    *out = device;
+    return D3D_OK;
+}
+
+Device::Device(IDirect3D9* direct3D, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags)
+    : direct3D_(direct3D), adapter_(adapter), type_(type), focusWindow_(focusWindow), behaviorFlags_(behaviorFlags) {
+    direct3D_->AddRef();
+    AllDevices().push_back(this);
+    listener_ = user::AddSurfaceListener(
+        [this](HWND window, user::SurfaceEvent event) { OnWindowEvent(window, static_cast<int>(event)); });
+}
+
+Device::~Device() {
+    user::RemoveSurfaceListener(listener_);
+    if (fullScreen_) user::LeaveFullScreen(window_);
+    for (DeviceChild* child : children_) child->DetachFromDevice();
+    auto& all = AllDevices();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    ReleaseFramebuffer();
+    glDeleteSamplers(kTextureStages, samplers_);
+    for (unsigned& bound : Gl().sampler) bound = GlState::kUnknown;
+    glDeleteBuffers(1, &userBuffer_);
+    glDeleteBuffers(1, &userIndexBuffer_);
+    Gl().arrayBuffer = GlState::kUnknown;
+    // Bound objects and the FVF declarations go with the members; then the factory.
+    for (auto& texture : textures_) texture.Set(nullptr);
+    for (auto& buffer : streamBuffers_) buffer.Set(nullptr);
+    indices_.Set(nullptr);
+    declaration_.Set(nullptr);
+    fvfDeclarations_.clear();
+    direct3D_->Release();
+}
+
+void Device::ForgetProgram(ShaderProgram* program) {
+    for (Device* d : AllDevices())
+        if (d->program_ == program) d->program_ = nullptr;
+}
+
+void Device::Disown(DeviceChild* child) { children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end()); }
+
+void Device::OnWindowEvent(HWND window, int event) {
+    if (window != window_) return;
+    switch (static_cast<user::SurfaceEvent>(event)) {
+    case user::SurfaceEvent::Minimized:
+        if (fullScreen_) LoseDevice(false);
+        break;
+    case user::SurfaceEvent::DisplayLost:
+        if (fullScreen_) LoseDevice(true);
+        break;
+    case user::SurfaceEvent::Restored: displayLost_ = false; break;
+    case user::SurfaceEvent::Destroyed:
+        surface_ = nullptr;
+        if (fullScreen_) LoseDevice(false);
+        fullScreen_ = false;  // the window system has put the display back with the window
+        window_ = nullptr;
+        break;
+    }
+}
+
+void Device::LoseDevice(bool displayLost) {
+    if (cooperation_ == Cooperation::Ok) cooperation_ = Cooperation::Lost;
+    displayLost_ = displayLost_ || displayLost;
+    if (fullScreen_) {
+        fullScreen_ = false;
+        user::LeaveFullScreen(window_);
+    }
+}
+
+HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
+    if (p->MultiSampleType != D3DMULTISAMPLE_NONE || p->BackBufferCount > 1 ||
+        (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)))
+        return D3DERR_INVALIDCALL;
+    HWND window = p->hDeviceWindow ? p->hDeviceWindow : focusWindow_;
+    user::WindowSurface ws{};
+    if (!window || !user::GetWindowSurface(window, &ws) || !ws.surface) return D3DERR_INVALIDCALL;
+    D3DPRESENT_PARAMETERS next = *p;
+    next.BackBufferCount = 1;
+    const int display = Direct3D::DisplayOf(adapter_);
+    const backend::DisplayMode* mode = nullptr;
+    if (next.Windowed) {
+        if (next.BackBufferFormat == D3DFMT_UNKNOWN) next.BackBufferFormat = kDesktopFormat;
+        if (next.BackBufferWidth == 0) next.BackBufferWidth = static_cast<UINT>(std::max(1L, static_cast<long>(ws.client.right - ws.client.left)));
+        if (next.BackBufferHeight == 0) next.BackBufferHeight = static_cast<UINT>(std::max(1L, static_cast<long>(ws.client.bottom - ws.client.top)));
+    } else {
+        mode = FindMode(display, next.BackBufferWidth, next.BackBufferHeight, next.FullScreen_RefreshRateInHz);
+        if (!mode) return D3DERR_INVALIDCALL;
+    }
+    if (!IsBackBufferFormat(next.BackBufferFormat)) return D3DERR_INVALIDCALL;
+    const Faults& faults = CurrentFaults();
+    if ((faults.maxWidth && next.BackBufferWidth > faults.maxWidth) ||
+        (faults.maxHeight && next.BackBufferHeight > faults.maxHeight))
+        return D3DERR_OUTOFVIDEOMEMORY;
+
+    if (fullScreen_ && (next.Windowed || window != window_)) {
+        fullScreen_ = false;
+        user::LeaveFullScreen(window_);
+    }
+    if (!next.Windowed) {
+        if (!user::EnterFullScreen(window, display, *mode)) return D3DERR_NOTAVAILABLE;
+        fullScreen_ = true;
+        if (!user::GetWindowSurface(window, &ws) || !ws.surface) return D3DERR_NOTAVAILABLE;
+    }
+    window_ = window;
+    surface_ = ws.surface;
+    if (backend::MakeCurrent(surface_, this)) Gl().Forget();
+    Gl().EnsureFixedSetup();
+
+    ReleaseFramebuffer();
+    const auto w = static_cast<GLsizei>(next.BackBufferWidth), h = static_cast<GLsizei>(next.BackBufferHeight);
+    glGenFramebuffers(1, &framebuffer_);
+    Gl().BindDrawFramebuffer(framebuffer_);
+    glGenRenderbuffers(1, &colorBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormat(next.BackBufferFormat), w, h);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    if (next.EnableAutoDepthStencil) {
+        glGenRenderbuffers(1, &depthBuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormat(next.AutoDepthStencilFormat), w, h);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER,
+                                  next.AutoDepthStencilFormat == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                               : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depthBuffer_);
+    }
+    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        ReleaseFramebuffer();
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (!samplers_[0]) glGenSamplers(kTextureStages, samplers_);
+    if (!userBuffer_) {
+        glGenBuffers(1, &userBuffer_);
+        glGenBuffers(1, &userIndexBuffer_);
+    }
+    *p = next;
+    parameters_ = next;
+    SetDefaultStates();
+    cooperation_ = Cooperation::Ok;
+    // The back buffer starts black, not with what the renderbuffer happened to hold.
+    Clear(0, nullptr, D3DCLEAR_TARGET | (depthBuffer_ ? D3DCLEAR_ZBUFFER : 0), 0, 1.0f, 0);
+    return D3D_OK;
+}
+
+void Device::ReleaseFramebuffer() {
+    if (Gl().drawFramebuffer == framebuffer_) Gl().drawFramebuffer = GlState::kUnknown;
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colorBuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+}
+
+void Device::SetDefaultStates() {
+    std::fill(std::begin(renderStates_), std::end(renderStates_), 0);
+    DWORD* rs = renderStates_;
+    rs[D3DRS_ZENABLE] = parameters_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    rs[D3DRS_ZWRITEENABLE] = TRUE;
+    rs[D3DRS_LASTPIXEL] = TRUE;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    rs[D3DRS_CLIPPING] = TRUE;
+    rs[D3DRS_LIGHTING] = TRUE;
+    rs[D3DRS_COLORVERTEX] = TRUE;
+    rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
+    rs[D3DRS_POINTSIZE_MIN] = FloatBits(1.0f);
+    rs[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
+    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+    rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
+    rs[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
+    rs[D3DRS_COLORWRITEENABLE] = 0xF;
+    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+    rs[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+    rs[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
+    renderStatesDirty_ = true;
+    for (auto& stage : samplerStates_) {
+        std::fill(std::begin(stage), std::end(stage), 0);
+        stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        stage[D3DSAMP_MAGFILTER] = stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        stage[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        stage[D3DSAMP_MAXANISOTROPY] = 1;
+    }
+    samplersDirty_ = ~0u;
+    for (auto& texture : textures_) texture.Set(nullptr);
+    for (UINT s = 0; s < kStreamCount; ++s) {
+        streamBuffers_[s].Set(nullptr);
+        streams_[s] = {};
+    }
+    indices_.Set(nullptr);
+    declaration_.Set(nullptr);
+    fvf_ = 0;
+    program_ = nullptr;
+    world_ = view_ = projection_ = Identity();
+    viewport_ = {0, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight, 0.0f, 1.0f};
+    scissor_ = {0, 0, static_cast<LONG>(parameters_.BackBufferWidth), static_cast<LONG>(parameters_.BackBufferHeight)};
+}
+
+HRESULT Device::TestCooperativeLevel() {
+    Faults& faults = CurrentFaults();
+    if (!faults.cooperativeLevel.empty()) {
+        HRESULT scripted = faults.cooperativeLevel.front();
+        faults.cooperativeLevel.pop_front();
+        return scripted;
+    }
+    if (fullScreen_ || cooperation_ != Cooperation::Ok) {
+        user::WindowSurface ws{};
+        const bool usable = window_ && user::GetWindowSurface(window_, &ws) && !ws.minimized;
+        if (!usable) LoseDevice(false);
+        if (cooperation_ == Cooperation::Lost && usable && !displayLost_) cooperation_ = Cooperation::NotReset;
+    }
+    switch (cooperation_) {
+    case Cooperation::Lost: return D3DERR_DEVICELOST;
+    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
+    default: return D3D_OK;
+    }
+}
+
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
+    if (!parameters) return D3DERR_INVALIDCALL;
+    if (cooperation_ == Cooperation::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST) return D3DERR_DEVICELOST;
+    if (CurrentFaults().failReset) {
+        cooperation_ = Cooperation::NotReset;
+        return D3DERR_INVALIDCALL;
+    }
+    inScene_ = false;
+    HRESULT hr = TakePresentParameters(parameters);
+    if (FAILED(hr)) cooperation_ = Cooperation::NotReset;
+    return hr;
+}
+
+HRESULT Device::GetDirect3D(IDirect3D9** direct3D) {
+    if (!direct3D) return D3DERR_INVALIDCALL;
+    direct3D_->AddRef();
+    *direct3D = direct3D_;
+    return D3D_OK;
+}
+
+HRESULT Device::GetDeviceCaps(D3DCAPS9* caps) { return direct3D_->GetDeviceCaps(adapter_, type_, caps); }
+
+HRESULT Device::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
+    if (swapChain != 0) return D3DERR_INVALIDCALL;
+    return direct3D_->GetAdapterDisplayMode(adapter_, mode);
+}
+
+HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
+    if (!parameters) return D3DERR_INVALIDCALL;
+    *parameters = {adapter_, type_, focusWindow_, behaviorFlags_};
+    return D3D_OK;
+}
+
+HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) {
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc{parameters_.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
+                         D3DMULTISAMPLE_NONE, 0, parameters_.BackBufferWidth, parameters_.BackBufferHeight};
+    *surface = new BackBufferSurface(this, desc, parameters_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
+    return D3D_OK;
+}
+
+bool Device::ReadBackBuffer(std::vector<BYTE>* pixels, UINT* pitch) {
+    GlFormat f = TextureFormat(parameters_.BackBufferFormat);
+    if (!BeginGl() || f.bytesPerPixel == 0) return false;
+    const UINT w = parameters_.BackBufferWidth, h = parameters_.BackBufferHeight;
+    *pitch = w * f.bytesPerPixel;
+    std::vector<BYTE> bottomUp(static_cast<size_t>(*pitch) * h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), f.format, f.type, bottomUp.data());
+    pixels->resize(bottomUp.size());
+    for (UINT y = 0; y < h; ++y)
+        std::memcpy(pixels->data() + static_cast<size_t>(y) * *pitch, bottomUp.data() + static_cast<size_t>(h - 1 - y) * *pitch, *pitch);
+    return true;
+}
+
+HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
+    if (cooperation_ != Cooperation::Ok) return D3DERR_DEVICELOST;
+    user::WindowSurface ws{};
+    if (!window_ || !user::GetWindowSurface(window_, &ws) || !ws.surface) return D3DERR_INVALIDCALL;
+    if (ws.minimized) {
+        if (!fullScreen_) return D3D_OK;  // nothing to show; a windowed device is not lost
+        LoseDevice(false);
+        return D3DERR_DEVICELOST;
+    }
+    surface_ = ws.surface;
+    if (!BeginGl()) return D3DERR_INVALIDCALL;
+    int surfaceWidth = 0, surfaceHeight = 0;
+    backend::GetSurfaceSize(surface_, &surfaceWidth, &surfaceHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    Gl().BindDrawFramebuffer(0);
+    Gl().Enable(GL_SCISSOR_TEST, &Gl().scissorTest, false);
+    const auto w = static_cast<GLint>(parameters_.BackBufferWidth), h = static_cast<GLint>(parameters_.BackBufferHeight);
+    const RECT& c = ws.client;
+    const bool stretch = c.right - c.left != w || c.bottom - c.top != h;
+    // Client rows count from the top; GL's from the bottom of the surface.
+    glBlitFramebuffer(0, 0, w, h, c.left, surfaceHeight - c.bottom, c.right, surfaceHeight - c.top, GL_COLOR_BUFFER_BIT,
+                      stretch ? GL_LINEAR : GL_NEAREST);
+    backend::Present(surface_, parameters_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    // The present hook and the capture draw and read with the same context.
+    Gl().Forget();
+    renderStatesDirty_ = true;
+    samplersDirty_ = ~0u;
+    viewportDirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DTexture9** texture, HANDLE* sharedHandle) {
+    if (sharedHandle) return D3DERR_INVALIDCALL;
+    BeginGl();
+    return Texture::Create(this, width, height, levels, usage, format, pool, texture);
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                                   HANDLE* sharedHandle) {
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (sharedHandle || length == 0) return D3DERR_INVALIDCALL;
+    BeginGl();
+    *buffer = new VertexBuffer(this, length, usage, fvf, pool);
+    return D3D_OK;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (sharedHandle || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    BeginGl();
+    *buffer = new IndexBuffer(this, length, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT Device::BeginScene() {
+    Faults& faults = CurrentFaults();
+    if (faults.beginSceneCountdown > 0 && --faults.beginSceneCountdown == 0) return D3DERR_INVALIDCALL;
+    if (inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene() {
+    if (!inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    if (cooperation_ != Cooperation::Ok || !BeginGl()) return D3D_OK;  // a lost device draws nothing, quietly
+    GLbitfield bits = 0;
+    GlState& gl = Gl();
+    if (flags & D3DCLEAR_TARGET) {
+        bits |= GL_COLOR_BUFFER_BIT;
+        glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                     (color >> 24) / 255.0f);
+        if (gl.colorMask != 0xF) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE), gl.colorMask = 0xF;
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_) {
+        bits |= GL_DEPTH_BUFFER_BIT;
+        glClearDepth(z);
+        if (gl.depthMask != 1) glDepthMask(GL_TRUE), gl.depthMask = 1;
+    }
+    if ((flags & D3DCLEAR_STENCIL) && parameters_.AutoDepthStencilFormat == D3DFMT_D24S8 && depthBuffer_) {
+        bits |= GL_STENCIL_BUFFER_BIT;
+        glClearStencil(static_cast<GLint>(stencil));
+    }
+    if (!bits) return D3D_OK;
+    // D3D clears within the viewport (and the scissor rectangle when that test is on).
+    RECT area{static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
+              static_cast<LONG>(viewport_.X + viewport_.Width), static_cast<LONG>(viewport_.Y + viewport_.Height)};
+    if (renderStates_[D3DRS_SCISSORTESTENABLE]) {
+        area.left = std::max(area.left, scissor_.left), area.top = std::max(area.top, scissor_.top);
+        area.right = std::min(area.right, scissor_.right), area.bottom = std::min(area.bottom, scissor_.bottom);
+    }
+    gl.Enable(GL_SCISSOR_TEST, &gl.scissorTest, true);
+    const LONG height = static_cast<LONG>(parameters_.BackBufferHeight);
+    auto clear = [&](LONG left, LONG top, LONG right, LONG bottom) {
+        left = std::max(left, area.left), top = std::max(top, area.top);
+        right = std::min(right, area.right), bottom = std::min(bottom, area.bottom);
+        if (left >= right || top >= bottom) return;
+        gl.Scissor(left, height - bottom, right - left, bottom - top);
+        glClear(bits);
+    };
+    if (rectCount == 0 || !rects)
+        clear(area.left, area.top, area.right, area.bottom);
+    else
+        for (DWORD i = 0; i < rectCount; ++i) clear(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    renderStatesDirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    if (!matrix) return D3DERR_INVALIDCALL;
+    switch (state) {
+    case D3DTS_WORLD: world_ = *matrix; return D3D_OK;
+    case D3DTS_VIEW: view_ = *matrix; return D3D_OK;
+    case D3DTS_PROJECTION: projection_ = *matrix; return D3D_OK;
+    default: return D3DERR_INVALIDCALL;
+    }
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+    if (!matrix) return D3DERR_INVALIDCALL;
+    switch (state) {
+    case D3DTS_WORLD: *matrix = world_; return D3D_OK;
+    case D3DTS_VIEW: *matrix = view_; return D3D_OK;
+    case D3DTS_PROJECTION: *matrix = projection_; return D3D_OK;
+    default: return D3DERR_INVALIDCALL;
+    }
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
+    if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
+        viewport->X + viewport->Width > parameters_.BackBufferWidth ||
+        viewport->Y + viewport->Height > parameters_.BackBufferHeight)
+        return D3DERR_INVALIDCALL;
+    viewport_ = *viewport;
+    viewportDirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
+    if (!viewport) return D3DERR_INVALIDCALL;
+    *viewport = viewport_;
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
+    if (renderStates_[state] == value) return D3D_OK;
+    renderStates_[state] = value;
+    renderStatesDirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+    if (state >= D3DRS_COUNT || !value) return D3DERR_INVALIDCALL;
+    *value = renderStates_[state];
+    return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
+    if (stage >= kTextureStages || !texture) return D3DERR_INVALIDCALL;
+    *texture = textures_[stage].get();
+    if (*texture) (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+    if (stage >= kTextureStages) return D3DERR_INVALIDCALL;
+    if (textures_[stage].get() != texture) textures_[stage].Set(texture);
+    return D3D_OK;
+}
+
+HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+    if (sampler >= kTextureStages || type == 0 || type >= D3DSAMP_COUNT || !value) return D3DERR_INVALIDCALL;
+    *value = samplerStates_[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    if (sampler >= kTextureStages || type == 0 || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+    if (samplerStates_[sampler][type] == value) return D3D_OK;
+    samplerStates_[sampler][type] = value;
+    samplersDirty_ |= 1u << sampler;
+    return D3D_OK;
+}
+
+HRESULT Device::SetScissorRect(const RECT* rect) {
+    if (!rect || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
+    scissor_ = *rect;
+    renderStatesDirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::GetScissorRect(RECT* rect) {
+    if (!rect) return D3DERR_INVALIDCALL;
+    *rect = scissor_;
+    return D3D_OK;
+}
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) {
+    if (!declaration) return D3DERR_INVALIDCALL;
+    BeginGl();
+    VertexDeclaration* d = nullptr;
+    HRESULT hr = VertexDeclaration::Create(this, elements, &d);
+    *declaration = d;
+    return hr;
+}
+
+HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+    if (declaration_.get() != declaration) declaration_.Set(declaration);
+    fvf_ = 0;
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
+    if (!declaration) return D3DERR_INVALIDCALL;
+    *declaration = declaration_.get();
+    if (*declaration) (*declaration)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetFVF(DWORD fvf) {
+    if (fvf == 0 || (fvf == fvf_ && declaration_)) return D3D_OK;
+    auto found = fvfDeclarations_.find(fvf);
+    if (found == fvfDeclarations_.end()) {
+        BeginGl();
+        VertexDeclaration* d = nullptr;
+        HRESULT hr = VertexDeclaration::FromFvf(this, fvf, &d);
+        if (FAILED(hr)) return hr;
+        found = fvfDeclarations_.emplace(fvf, ComRef<IDirect3DVertexDeclaration9>(d)).first;
+    }
+    declaration_.Set(found->second.get());
+    fvf_ = fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::GetFVF(DWORD* fvf) {
+    if (!fvf) return D3DERR_INVALIDCALL;
+    *fvf = fvf_;
+    return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+    if (stream >= kStreamCount) return D3DERR_INVALIDCALL;
+    if (streamBuffers_[stream].get() != buffer) streamBuffers_[stream].Set(buffer);
+    if (buffer) {
+        const BufferStore& store = static_cast<VertexBuffer*>(buffer)->Store();
+        streams_[stream] = {store.GlName(), store.Serial(), offset, stride};
+    } else {
+        streams_[stream] = {};
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
+    if (stream >= kStreamCount || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;
+    *buffer = streamBuffers_[stream].get();
+    if (*buffer) (*buffer)->AddRef();
+    *offset = streams_[stream].offset;
+    *stride = streams_[stream].stride;
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
+    if (indices_.get() != indices) indices_.Set(indices);
+    return D3D_OK;
+}
+
+HRESULT Device::GetIndices(IDirect3DIndexBuffer9** indices) {
+    if (!indices) return D3DERR_INVALIDCALL;
+    *indices = indices_.get();
+    if (*indices) (*indices)->AddRef();
+    return D3D_OK;
+}
+
+}  // namespace platform::d3d9
