@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "platform/winbase.h"
@@ -15,6 +16,13 @@ namespace {
 struct Event {
     int lockFile = -1;  // held open (and locked) for the process's life
 };
+
+// Events live as long as the process, like the kernel objects they stand for (the system never
+// closes its handle).
+Event* NewEvent() {
+    static std::deque<Event> events;
+    return &events.emplace_back();
+}
 
 std::string LockPath(const char* name) {
     std::string file = "oceliva-event-";
@@ -32,25 +40,26 @@ std::string LockPath(const char* name) {
 }  // namespace
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR name) {
-    auto* event = new Event;  // never closed by the system, like the kernel object it stands for
     SetLastError(ERROR_SUCCESS);
-    if (!name) return event;
+    if (!name) return NewEvent();
     std::string path = LockPath(name);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        delete event;
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool taken = errno == EWOULDBLOCK;
         close(fd);
-        SetLastError(errno == EWOULDBLOCK ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED);
-        if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            delete event;
+        if (!taken) {
+            SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
-        return event;
+        // Another live holder: the caller still gets a handle, as on Windows.
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return NewEvent();
     }
+    Event* event = NewEvent();
     event->lockFile = fd;
     return event;
 }
