@@ -2,6 +2,7 @@
 // A force of the water at a point of space. The fields of the scene form one chain in a ForceList:
 // every field owns the one after it.
 #include <memory>
+#include <span>
 
 #include "platform/d3dx9math.h"
 
@@ -14,7 +15,10 @@ public:
     // the chain after it.
     virtual ~ForceField() = default;
 
-    virtual D3DXVECTOR3 ForceAt(const D3DXVECTOR3& point) const = 0;
+    D3DXVECTOR3 ForceAt(const D3DXVECTOR3& point) const;
+    // Adds the force at each point to the sum of the same index. Fields are sampled at thousands of
+    // points a frame, so they work on a whole batch in one call.
+    virtual void AddForcesAt(std::span<const D3DXVECTOR3> points, std::span<D3DXVECTOR3> sums) const = 0;
 
     ForceField* Next() const { return next.get(); }
     ForceField* Prev() const { return prev; }

@@ -2,6 +2,7 @@
 // The force fields of the scene, shared by the particles and the tentacles. The list owns its head
 // and each field owns the next, so the list owns the whole chain.
 #include <memory>
+#include <span>
 
 #include "scene/force_field.h"
 
@@ -15,6 +16,9 @@ public:
     void PushFront(std::unique_ptr<ForceField> field);
     // Summed from the most recently pushed field to the first; zero for an empty list.
     D3DXVECTOR3 SumAt(const D3DXVECTOR3& point) const;
+    // The same for every point of a batch, much cheaper per point than one call each (a strand's
+    // eight joints in one call, say); `sums` has as many entries as `points`.
+    void SumAt(std::span<const D3DXVECTOR3> points, std::span<D3DXVECTOR3> sums) const;
 
     ForceField* Head() const { return head.get(); }
 

@@ -1,6 +1,7 @@
 #include "scene/particle_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "steering/random.h"
@@ -36,6 +37,8 @@ void ParticleSystem::Spawn(uint32_t n) {
     count = std::min(n, MaxCount);
     particles.resize(count);
     vertexCopy.resize(count);
+    positions.resize(count);
+    velocities.resize(count);
     for (ParticleRecord& p : particles) {
         D3DXVECTOR3 at;
         RandomSpawnPoint(at);
@@ -44,19 +47,24 @@ void ParticleSystem::Spawn(uint32_t n) {
 }
 
 void ParticleSystem::Step(float dt) {
-    for (ParticleRecord& p : particles) {
+    // A particle's force depends only on where it stands at the start of the step, so the fields
+    // are sampled for all of them at once; the particles are then treated one by one in order.
+    for (uint32_t i = 0; i < count; ++i) positions[i] = D3DXVECTOR3(particles[i].x, particles[i].y, particles[i].z);
+    forces.SumAt(positions, velocities);
+    for (uint32_t i = 0; i < count; ++i) {
+        ParticleRecord& p = particles[i];
         p.life -= dt;
-        D3DXVECTOR3 at(p.x, p.y, p.z);
+        D3DXVECTOR3 at = positions[i];
         if (p.life <= 0.0f) {
             RandomSpawnPoint(at);
             p = {at.x, at.y, at.z, NewLife()};
             continue;  // a reborn particle does not move in this step
         }
         // The force sum acts directly as the velocity: particles keep none of their own.
-        at += forces.SumAt(at) * dt;
+        at += velocities[i] * dt;
         const D3DXVECTOR3 fromCentre = at - centre;
         // Written so that a position that overflowed to infinity or NaN counts as outside too.
-        if (!(D3DXVec3Length(&fromCentre) < radius)) RandomSpawnPoint(at);
+        if (!(std::sqrt(D3DXVec3LengthSq(&fromCentre)) < radius)) RandomSpawnPoint(at);
         p.x = at.x;
         p.y = at.y;
         p.z = at.z;
@@ -91,6 +99,8 @@ void ParticleSystem::Resize(IDirect3DDevice9* device, uint32_t n) {
     if (std::min(n, MaxCount) == count) return;
     particles = {};
     vertexCopy = {};
+    positions = {};
+    velocities = {};
     if (vertexBuffer) {
         vertexBuffer->Release();
         vertexBuffer = nullptr;

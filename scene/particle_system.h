@@ -60,6 +60,9 @@ private:
 
     std::vector<ParticleRecord> particles;
     std::vector<ParticleVertex> vertexCopy;
+    // Step's working storage: the positions and the force sums there, sampled as one batch.
+    std::vector<D3DXVECTOR3> positions;
+    std::vector<D3DXVECTOR3> velocities;
     D3DXVECTOR3 centre{0.0f, 0.0f, 0.0f};
     uint32_t count = 0;
     float radius;

@@ -4,7 +4,7 @@
 
 class RadialForce : public ForceField {
 public:
-    D3DXVECTOR3 ForceAt(const D3DXVECTOR3& point) const override;
+    void AddForcesAt(std::span<const D3DXVECTOR3> points, std::span<D3DXVECTOR3> sums) const override;
 
     // Positive pushes away from the centre, negative pulls toward it.
     void SetStrength(float s) { strength = s; }

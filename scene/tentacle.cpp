@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "scene/bspline_basis.h"
-#include "scene/tentacle_constraints.h"
 #include "steering/random.h"
 
 namespace {
@@ -36,14 +35,14 @@ Tentacle::Tentacle(uint32_t pointCount, uint32_t jointCount, float minLength, fl
     joints.resize(jointCount);
     offsets.resize(jointCount);
     lengths.resize(jointCount);
-    bendLimits.resize(jointCount);
+    bendLimits.reserve(jointCount);
     controlPoints.reserve(jointCount + 2 * kEndRepeats);
     for (uint32_t i = 0; i < jointCount; ++i) {
         const float fi = static_cast<float>(i);
         offsets[i] = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
         lengths[i] = minLength + static_cast<float>(steering::rand()) * steering::kRandFraction * (maxLength - minLength);
         joints[i] = D3DXVECTOR3(0.0f, -0.2f * fi - 0.5f, 0.0f);
-        bendLimits[i] = (firstBendLimitDegrees - kBendLimitStepDegrees * fi) * std::numbers::pi_v<float> / 180.0f;
+        bendLimits.emplace_back((firstBendLimitDegrees - kBendLimitStepDegrees * fi) * std::numbers::pi_v<float> / 180.0f);
     }
     jointCopy = joints;
     // The strand may be drawn before its first update: give it the curve of its initial joints.
@@ -86,17 +85,9 @@ void Tentacle::RebuildSpline() {
     for (uint32_t r = 0; r < kEndRepeats; ++r) controlPoints.push_back(jointCopy.front());
     controlPoints.insert(controlPoints.end(), jointCopy.begin(), jointCopy.end());
     for (uint32_t r = 0; r < kEndRepeats; ++r) controlPoints.push_back(jointCopy.back());
-    for (uint32_t k = 0; k <= jointCount; ++k) {
-        D3DXMATRIX g;
-        for (uint32_t row = 0; row < 4; ++row) {
-            const D3DXVECTOR3& p = controlPoints[k + row];
-            g.m[row][0] = p.x;
-            g.m[row][1] = p.y;
-            g.m[row][2] = p.z;
-            g.m[row][3] = 1.0f;
-        }
-        D3DXMatrixMultiply(&splineMatrices[k], &BSplineBasis, &g);
-    }
+    for (uint32_t k = 0; k <= jointCount; ++k)
+        BSplineSegmentMatrix(splineMatrices[k], controlPoints[k], controlPoints[k + 1], controlPoints[k + 2],
+                             controlPoints[k + 3]);
 }
 
 void Tentacle::Update(const D3DXVECTOR3& root, const D3DXVECTOR3& back) {

@@ -8,6 +8,7 @@
 
 #include "platform/d3d9.h"
 #include "platform/d3dx9math.h"
+#include "scene/tentacle_constraints.h"
 #include "scene/tentacle_point_vertex.h"
 
 class Tentacle {
@@ -40,7 +41,7 @@ public:
     // Written by the body from the force fields before each Update.
     std::span<D3DXVECTOR3> Offsets() { return offsets; }
     std::span<const float> Lengths() const { return lengths; }
-    std::span<const float> BendLimits() const { return bendLimits; }
+    std::span<const BendLimit> BendLimits() const { return bendLimits; }
     std::span<const D3DXVECTOR3> ControlPoints() const { return controlPoints; }
     // The joints as they stood after the last update, where the body samples the force fields.
     std::span<const D3DXVECTOR3> JointCopy() const { return jointCopy; }
@@ -63,7 +64,7 @@ private:
     std::vector<D3DXVECTOR3> joints;
     std::vector<D3DXVECTOR3> offsets;
     std::vector<float> lengths;     // lengths[i]: joint i to joint i + 1; the last is drawn, not used
-    std::vector<float> bendLimits;  // radians, against the back direction; the last is not used
+    std::vector<BendLimit> bendLimits;  // against the back direction; the last is not used
     std::vector<D3DXVECTOR3> controlPoints;
     std::vector<D3DXVECTOR3> jointCopy;
 };

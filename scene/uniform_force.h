@@ -4,7 +4,7 @@
 
 class UniformForce : public ForceField {
 public:
-    D3DXVECTOR3 ForceAt(const D3DXVECTOR3& point) const override;
+    void AddForcesAt(std::span<const D3DXVECTOR3> points, std::span<D3DXVECTOR3> sums) const override;
 
     // Used as given, not normalised.
     void SetDirection(const D3DXVECTOR3& d) { direction = d; }

@@ -5,15 +5,15 @@
 
 class VortexForce : public ForceField {
 public:
-    D3DXVECTOR3 ForceAt(const D3DXVECTOR3& point) const override;
+    void AddForcesAt(std::span<const D3DXVECTOR3> points, std::span<D3DXVECTOR3> sums) const override;
 
     // The sign chooses the sense of rotation.
     void SetStrength(float s) { strength = s; }
+    // Every vortex turns about the line through this point parallel to z: nothing changes the axis
+    // direction (0, 0, 1).
     void SetAxisPoint(const D3DXVECTOR3& p) { axisPoint = p; }
 
 private:
     float strength = 0.5f;
-    // Nothing changes the direction: every vortex turns about a line parallel to z.
-    D3DXVECTOR3 axisDirection{0.0f, 0.0f, 1.0f};
     D3DXVECTOR3 axisPoint{0.0f, 0.0f, 0.0f};
 };

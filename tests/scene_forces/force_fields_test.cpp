@@ -117,7 +117,9 @@ class CountedForce : public ForceField {
 public:
     explicit CountedForce(int* destroyed) : destroyed(destroyed) {}
     ~CountedForce() override { ++*destroyed; }
-    D3DXVECTOR3 ForceAt(const D3DXVECTOR3&) const override { return {1, 0, 0}; }
+    void AddForcesAt(std::span<const D3DXVECTOR3>, std::span<D3DXVECTOR3> sums) const override {
+        for (D3DXVECTOR3& s : sums) s.x += 1;
+    }
 
 private:
     int* destroyed;

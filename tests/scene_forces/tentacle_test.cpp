@@ -77,7 +77,7 @@ TEST(Tentacle, ConstructionDrawsOneLengthPerJointAndHangsStraightDown) {
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(strand.Lengths()[i], 5.0f + steering::rand() * steering::kRandFraction * 3.0f);
-        EXPECT_NEAR(strand.BendLimits()[i], (170.0f - 7.5f * i) * kDegree, 1e-6f);
+        EXPECT_NEAR(strand.BendLimits()[i].angle, (170.0f - 7.5f * i) * kDegree, 1e-6f);
         ExpectNear(strand.Joints()[i], {0, -0.2f * i - 0.5f, 0}, 1e-6f);
         ExpectNear(strand.JointCopy()[i], strand.Joints()[i], 0);
         ExpectNear(strand.Offsets()[i], {0, 0, 0}, 0);
@@ -178,7 +178,7 @@ protected:
             SCOPED_TRACE(i);
             EXPECT_NEAR(Length(joints[i + 1] - joints[i]), strand.Lengths()[i], 1e-4f);
             const D3DXVECTOR3 back = i == 0 ? kBack : joints[i - 1] - joints[i];
-            EXPECT_GE(AngleBetween(joints[i + 1] - joints[i], back), strand.BendLimits()[i] - 1e-3f);
+            EXPECT_GE(AngleBetween(joints[i + 1] - joints[i], back), strand.BendLimits()[i].angle - 1e-3f);
         }
     }
 
