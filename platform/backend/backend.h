@@ -17,7 +17,7 @@ struct DisplayMode {
 struct Display {
     std::string deviceName;   // "\\.\DISPLAY1"
     std::string deviceString; // adapter description
-    std::string monitorName;  // "\\.\DISPLAY1\Monitor0"
+    std::string monitorName;  // "\\.\DISPLAY1\Monitor0"; empty for an adapter without a monitor
     RECT rect{};              // position on the desktop and current size
     DisplayMode desktopMode;  // the mode the desktop runs at
     std::vector<DisplayMode> modes;
@@ -36,16 +36,31 @@ const std::vector<Display>& Displays();
 bool SetDisplayMode(int display, const DisplayMode& mode);
 // Returns it to its desktop mode.
 void RestoreDisplayMode(int display);
+// Replaces the display set (test hooks); an empty set returns to the real or OCELIVA_DISPLAYS one.
+void SetDisplays(std::vector<Display> displays);
+// Called after the display set or a display's mode changed.
+void SetDisplaysChangedHandler(std::function<void()> handler);
 
 // A top-level drawable: an undecorated SDL window with an OpenGL 3.3 core drawable. Every
 // surface renders through one GL context shared by the whole process.
 struct Surface;
 Surface* CreateSurface(const RECT& screenRect, bool visible);
+// A surface inside a foreign X11 window (by its id), sized to that window's client area;
+// null when there is no X11 display or no such window.
+Surface* CreateForeignSurface(unsigned long x11Window);
+// Size of a foreign X11 window; false when it does not exist (or there is no X11).
+bool GetForeignWindowSize(unsigned long x11Window, int* width, int* height);
 void DestroySurface(Surface* surface);
 void SetSurfaceRect(Surface* surface, const RECT& screenRect);
 void ShowSurface(Surface* surface, bool visible);
+void RaiseSurface(Surface* surface, bool topmost);
+void SetSurfaceCursorVisible(bool visible);
 // The drawable's size in pixels.
 void GetSurfaceSize(Surface* surface, int* width, int* height);
+// The SDL window id of the surface (events name their window by it); 0 for null.
+unsigned SurfaceWindowId(Surface* surface);
+// The foreign window a surface lives in (0 for ordinary surfaces).
+unsigned long SurfaceForeignParent(Surface* surface);
 
 // Makes the shared context current on the surface. `owner` names who is about to draw (a
 // device, the GDI compositor); the result is true when another owner drew last, so the caller
@@ -55,9 +70,19 @@ bool MakeCurrent(Surface* surface, const void* owner);
 // When this is the OCELIVA_CAPTURE_FRAME-th present of the main surface, the picture is first
 // written to OCELIVA_CAPTURE as PNG.
 void Present(Surface* surface, int interval);
+// Runs inside every Present, with the context current on the surface, before the frame is
+// captured and shown: the window system draws what it lays over the frame (frames, outlines).
+void SetPresentHook(std::function<void(Surface*)> hook);
 
 // Hands every pending SDL event to the handler (the window system turns them into messages).
 void PumpEvents(const std::function<void(const void* sdlEvent)>& handler);
+// Waits up to `milliseconds` for an SDL event (left queued for PumpEvents).
+void WaitEvents(int milliseconds);
+
+// Frame capture: the main surface is the first one made; its n-th present is captured.
+// A handler (test hooks) receives the pixels instead of the PNG file being written.
+using CaptureHandler = std::function<void(int width, int height, const std::vector<unsigned char>& rgba)>;
+void SetCapture(const std::string& path, int frame, CaptureHandler handler);
 
 // Writes top-down RGBA pixels as a PNG file (zlib); also used by tests that look at pictures.
 bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);

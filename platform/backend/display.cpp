@@ -1,0 +1,183 @@
+// The display set: SDL's displays, or a simulated set from OCELIVA_DISPLAYS or the test hooks.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "backend/backend.h"
+#include "platform/testing/display.h"
+
+namespace platform::backend {
+namespace {
+
+std::vector<Display> g_displays;
+bool g_initialized = false;
+bool g_videoOk = false;
+std::function<void()> g_changed;
+
+// Modes offered by a simulated display: the common sizes up to its own, and its own.
+std::vector<DisplayMode> SimulatedModes(int width, int height) {
+    static const int kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024},
+                                    {1600, 1200}, {1920, 1080}, {2560, 1440}};
+    std::vector<DisplayMode> modes;
+    for (const auto& s : kSizes)
+        if (s[0] <= width && s[1] <= height && !(s[0] == width && s[1] == height))
+            modes.push_back({s[0], s[1], 60});
+    modes.push_back({width, height, 60});
+    return modes;
+}
+
+Display MakeDisplay(int index, const RECT& rect, const std::string& description, bool withMonitor) {
+    Display d;
+    d.deviceName = "\\\\.\\DISPLAY" + std::to_string(index + 1);
+    d.deviceString = description;
+    if (withMonitor) d.monitorName = d.deviceName + "\\Monitor0";
+    d.rect = rect;
+    d.desktopMode = {rect.right - rect.left, rect.bottom - rect.top, 60};
+    d.modes = SimulatedModes(d.desktopMode.width, d.desktopMode.height);
+    return d;
+}
+
+void MarkPrimary(std::vector<Display>& displays) {
+    for (auto& d : displays) d.primary = false;
+    for (auto& d : displays)
+        if (d.attached && d.rect.left == 0 && d.rect.top == 0) {
+            d.primary = true;
+            return;
+        }
+    for (auto& d : displays)
+        if (d.attached) {
+            d.primary = true;
+            return;
+        }
+}
+
+// "1920x1080,1280x1024@1920+0": each entry a monitor, its size and optional position; an
+// entry without a position sits right of the previous one. false when the text does not parse.
+bool ParseDisplays(const char* text, std::vector<Display>& out) {
+    std::string s = text;
+    size_t pos = 0;
+    int nextX = 0;
+    while (pos <= s.size()) {
+        size_t end = s.find(',', pos);
+        if (end == std::string::npos) end = s.size();
+        std::string entry = s.substr(pos, end - pos);
+        int w = 0, h = 0, x = nextX, y = 0, used = 0;
+        if (std::sscanf(entry.c_str(), "%dx%d%n", &w, &h, &used) != 2 || w <= 0 || h <= 0) return false;
+        if (used < static_cast<int>(entry.size())) {
+            int used2 = 0;
+            if (std::sscanf(entry.c_str() + used, "@%d+%d%n", &x, &y, &used2) != 2 ||
+                used + used2 != static_cast<int>(entry.size()))
+                return false;
+        }
+        int index = static_cast<int>(out.size());
+        out.push_back(MakeDisplay(index, RECT{x, y, x + w, y + h}, "Simulated Display Adapter", true));
+        nextX = x + w;
+        pos = end + 1;
+    }
+    MarkPrimary(out);
+    return !out.empty();
+}
+
+void LoadRealDisplays() {
+    g_displays.clear();
+    if (const char* env = std::getenv("OCELIVA_DISPLAYS"); env && *env) {
+        if (ParseDisplays(env, g_displays)) return;
+        std::fprintf(stderr, "oceliva: OCELIVA_DISPLAYS=\"%s\" does not parse (expected e.g. 1920x1080,1280x1024@1920+0); using the real displays\n", env);
+        g_displays.clear();
+    }
+    int count = g_videoOk ? SDL_GetNumVideoDisplays() : 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        const char* name = SDL_GetDisplayName(i);
+        Display d = MakeDisplay(static_cast<int>(g_displays.size()), RECT{b.x, b.y, b.x + b.w, b.y + b.h},
+                                name ? name : "Display Adapter", true);
+        SDL_DisplayMode desk;
+        if (SDL_GetDesktopDisplayMode(i, &desk) == 0) d.desktopMode = {desk.w, desk.h, desk.refresh_rate};
+        std::vector<DisplayMode> modes;
+        for (int m = 0, n = SDL_GetNumDisplayModes(i); m < n; ++m) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(i, m, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate});
+        }
+        if (!modes.empty()) d.modes = modes;
+        g_displays.push_back(d);
+    }
+    if (g_displays.empty())  // no video at all: one nominal screen keeps the geometry sane
+        g_displays.push_back(MakeDisplay(0, RECT{0, 0, 1024, 768}, "Display Adapter", true));
+    MarkPrimary(g_displays);
+}
+
+}  // namespace
+
+bool Init() {
+    if (!g_initialized) {
+        g_initialized = true;
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!g_videoOk) std::fprintf(stderr, "oceliva: no video driver: %s\n", SDL_GetError());
+        LoadRealDisplays();
+    }
+    return g_videoOk;
+}
+
+const std::vector<Display>& Displays() {
+    Init();
+    return g_displays;
+}
+
+bool SetDisplayMode(int display, const DisplayMode& mode) {
+    Init();
+    if (display < 0 || display >= static_cast<int>(g_displays.size())) return false;
+    Display& d = g_displays[display];
+    for (const auto& m : d.modes)
+        if (m.width == mode.width && m.height == mode.height) {
+            d.rect.right = d.rect.left + mode.width;
+            d.rect.bottom = d.rect.top + mode.height;
+            if (g_changed) g_changed();
+            return true;
+        }
+    return false;
+}
+
+void RestoreDisplayMode(int display) {
+    if (display < 0 || display >= static_cast<int>(g_displays.size())) return;
+    Display& d = g_displays[display];
+    RECT desk{d.rect.left, d.rect.top, d.rect.left + d.desktopMode.width, d.rect.top + d.desktopMode.height};
+    if (desk.right == d.rect.right && desk.bottom == d.rect.bottom) return;
+    d.rect = desk;
+    if (g_changed) g_changed();
+}
+
+void SetDisplays(std::vector<Display> displays) {
+    Init();
+    if (displays.empty())
+        LoadRealDisplays();
+    else
+        g_displays = std::move(displays);
+    if (g_changed) g_changed();
+}
+
+void SetDisplaysChangedHandler(std::function<void()> handler) { g_changed = std::move(handler); }
+
+}  // namespace platform::backend
+
+namespace platform::testing {
+
+void SimulateDisplays(const std::vector<SimulatedDisplay>& displays) {
+    std::vector<backend::Display> set;
+    for (const auto& s : displays) {
+        backend::Display d = backend::MakeDisplay(static_cast<int>(set.size()), s.rect,
+                                                  s.mirroring ? "Simulated Mirror Driver" : "Simulated Display Adapter",
+                                                  s.hasMonitor);
+        d.attached = s.attached && !s.mirroring;
+        d.mirroring = s.mirroring;
+        set.push_back(d);
+    }
+    backend::MarkPrimary(set);
+    backend::SetDisplays(std::move(set));
+}
+
+}  // namespace platform::testing

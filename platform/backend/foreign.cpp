@@ -1,0 +1,66 @@
+// Surfaces inside a window of another process (the preview), by X11 window id.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+
+#include "backend/surface_impl.h"
+
+namespace platform::backend {
+namespace {
+
+int g_xError = 0;
+int IgnoreXError(::Display*, XErrorEvent* e) {
+    g_xError = e->error_code;  // the foreign window may vanish at any moment; no X call may end the process
+    return 0;
+}
+
+::Display* X11Display() {
+    if (!Init()) return nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return nullptr;
+    static ::Display* display = [] {
+        ::Display* d = XOpenDisplay(nullptr);
+        if (d) XSetErrorHandler(IgnoreXError);
+        return d;
+    }();
+    return display;
+}
+
+}  // namespace
+
+bool GetForeignWindowSize(unsigned long x11Window, int* width, int* height) {
+    ::Display* d = X11Display();
+    if (!d || x11Window == 0) return false;
+    XWindowAttributes a;
+    g_xError = 0;
+    if (!XGetWindowAttributes(d, static_cast<::Window>(x11Window), &a) || g_xError) return false;
+    if (width) *width = a.width;
+    if (height) *height = a.height;
+    return true;
+}
+
+Surface* CreateForeignSurface(unsigned long x11Window) {
+    int w = 0, h = 0;
+    if (!GetForeignWindowSize(x11Window, &w, &h)) return nullptr;
+    Surface* s = CreateSurface(RECT{0, 0, w, h}, false);
+    if (!s) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(s->window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        DestroySurface(s);
+        return nullptr;
+    }
+    g_xError = 0;
+    XReparentWindow(info.info.x11.display, info.info.x11.window, static_cast<::Window>(x11Window), 0, 0);
+    XSync(info.info.x11.display, False);
+    if (g_xError) {
+        DestroySurface(s);
+        return nullptr;
+    }
+    s->foreignParent = x11Window;
+    SDL_ShowWindow(s->window);
+    return s;
+}
+
+}  // namespace platform::backend

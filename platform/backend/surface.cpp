@@ -1,0 +1,149 @@
+// Surfaces: undecorated SDL windows rendered through one process-wide GL 3.3 core context.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "backend/surface_impl.h"
+
+namespace platform::backend {
+namespace {
+
+SDL_GLContext g_context = nullptr;
+std::vector<Surface*> g_surfaces;
+Surface* g_main = nullptr;
+Surface* g_current = nullptr;
+const void* g_owner = nullptr;
+int g_interval = -1;
+std::function<void(Surface*)> g_presentHook;
+
+void RequestCoreProfile() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+}  // namespace
+
+Surface* NewSurface(SDL_Window* window) {
+    if (!window) return nullptr;
+    if (!g_context) {
+        g_context = SDL_GL_CreateContext(window);
+        if (!g_context) {
+            std::fprintf(stderr, "oceliva: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+            SDL_DestroyWindow(window);
+            return nullptr;
+        }
+        g_current = nullptr;  // creation made it current without an owner
+    }
+    auto* s = new Surface{window};
+    g_surfaces.push_back(s);
+    if (!g_main) g_main = s;
+    return s;
+}
+
+bool IsMainSurface(Surface* surface) { return surface == g_main; }
+
+Surface* CreateSurface(const RECT& r, bool visible) {
+    if (!Init()) return nullptr;
+    RequestCoreProfile();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    SDL_Window* w = SDL_CreateWindow("", r.left, r.top, std::max(1, static_cast<int>(r.right - r.left)),
+                                     std::max(1, static_cast<int>(r.bottom - r.top)), flags);
+    if (!w) std::fprintf(stderr, "oceliva: cannot create a window: %s\n", SDL_GetError());
+    return NewSurface(w);
+}
+
+void DestroySurface(Surface* surface) {
+    if (!surface) return;
+    g_surfaces.erase(std::remove(g_surfaces.begin(), g_surfaces.end(), surface), g_surfaces.end());
+    if (g_current == surface) {
+        // Keep the context alive and current on a remaining drawable, if any.
+        g_current = g_surfaces.empty() ? nullptr : g_surfaces.front();
+        SDL_GL_MakeCurrent(g_current ? g_current->window : nullptr, g_current ? g_context : nullptr);
+    }
+    SDL_DestroyWindow(surface->window);
+    delete surface;
+}
+
+void SetSurfaceRect(Surface* surface, const RECT& r) {
+    if (!surface) return;
+    int w = std::max(1, static_cast<int>(r.right - r.left)), h = std::max(1, static_cast<int>(r.bottom - r.top));
+    if (!surface->foreignParent) SDL_SetWindowPosition(surface->window, r.left, r.top);
+    SDL_SetWindowSize(surface->window, w, h);
+}
+
+void ShowSurface(Surface* surface, bool visible) {
+    if (!surface) return;
+    if (visible)
+        SDL_ShowWindow(surface->window);
+    else
+        SDL_HideWindow(surface->window);
+}
+
+void RaiseSurface(Surface* surface, bool topmost) {
+    if (!surface) return;
+    SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
+    SDL_RaiseWindow(surface->window);
+}
+
+void SetSurfaceCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void GetSurfaceSize(Surface* surface, int* width, int* height) {
+    int w = 0, h = 0;
+    if (surface) SDL_GL_GetDrawableSize(surface->window, &w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+unsigned SurfaceWindowId(Surface* surface) { return surface ? SDL_GetWindowID(surface->window) : 0; }
+unsigned long SurfaceForeignParent(Surface* surface) { return surface ? surface->foreignParent : 0; }
+
+bool MakeCurrent(Surface* surface, const void* owner) {
+    if (surface && surface != g_current) {
+        SDL_GL_MakeCurrent(surface->window, g_context);
+        g_current = surface;
+    }
+    bool changed = owner != g_owner;
+    g_owner = owner;
+    return changed;
+}
+
+void SetPresentHook(std::function<void(Surface*)> hook) { g_presentHook = std::move(hook); }
+
+void Present(Surface* surface, int interval) {
+    if (!surface) return;
+    if (surface != g_current) {
+        SDL_GL_MakeCurrent(surface->window, g_context);
+        g_current = surface;
+    }
+    if (g_presentHook) g_presentHook(surface);
+    CaptureIfDue(surface);
+    if (interval != g_interval) {
+        SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0);
+        g_interval = interval;
+    }
+    SDL_GL_SwapWindow(surface->window);
+}
+
+void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
+    if (!Init()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handler(&e);
+}
+
+void WaitEvents(int milliseconds) {
+    if (!Init()) {
+        SDL_Delay(static_cast<Uint32>(std::max(0, milliseconds)));
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds));
+}
+
+}  // namespace platform::backend

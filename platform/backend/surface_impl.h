@@ -1,0 +1,21 @@
+#pragma once
+// The surface record shared by the backend's files.
+#include <SDL.h>
+
+#include "backend/backend.h"
+
+namespace platform::backend {
+
+struct Surface {
+    SDL_Window* window = nullptr;
+    unsigned long foreignParent = 0;  // X11 window the surface was put into, 0 for top-level ones
+    int presents = 0;
+};
+
+// Creates the SDL window of a surface and makes sure the shared context exists.
+Surface* NewSurface(SDL_Window* window);
+// Called by Present of the main surface with the drawn frame bound.
+void CaptureIfDue(Surface* surface);
+bool IsMainSurface(Surface* surface);
+
+}  // namespace platform::backend

@@ -1,0 +1,158 @@
+// Device contexts and their state.
+#include "gdi/dc.h"
+
+#include <cstring>
+#include <set>
+
+#include "backend/backend.h"
+
+namespace platform::gdi {
+namespace {
+
+std::set<DC*>& Contexts() {
+    static std::set<DC*> contexts;
+    return contexts;
+}
+
+HDC NewDC(DC* dc) {
+    dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    dc->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    Contexts().insert(dc);
+    return reinterpret_cast<HDC>(dc);
+}
+
+RECT DesktopBounds() {
+    Region all;
+    for (const auto& d : backend::Displays())
+        if (d.attached) all.push_back(d.rect);
+    return Bounds(all);
+}
+
+}  // namespace
+
+HDC CreateCanvasDC(Canvas* canvas, POINT origin, const Region& clip) {
+    auto* dc = new DC;
+    dc->canvas = canvas;
+    dc->origin = origin;
+    dc->clip = clip;
+    IntersectWith(dc->clip, RECT{0, 0, canvas->width, canvas->height});
+    return NewDC(dc);
+}
+
+HDC CreateScreenDC() {
+    auto* dc = new DC;
+    dc->screen = true;
+    dc->clip = {DesktopBounds()};
+    return NewDC(dc);
+}
+
+DC* FromHandle(HDC handle) {
+    auto* dc = reinterpret_cast<DC*>(handle);
+    return Contexts().count(dc) ? dc : nullptr;
+}
+
+void FreeDC(HDC handle) {
+    if (DC* dc = FromHandle(handle)) {
+        Contexts().erase(dc);
+        delete dc;
+    }
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+    if (!driver || strcasecmp(driver, "DISPLAY") != 0) return nullptr;
+    return CreateScreenDC();
+}
+
+BOOL DeleteDC(HDC handle) {
+    if (!FromHandle(handle)) return FALSE;
+    FreeDC(handle);
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+    if (!FromHandle(handle)) return 0;
+    const auto& displays = platform::backend::Displays();
+    RECT primary = displays.empty() ? RECT{0, 0, 1024, 768} : displays.front().rect;
+    for (const auto& d : displays)
+        if (d.primary) primary = d.rect;
+    switch (index) {
+    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case HORZRES: return primary.right - primary.left;
+    case VERTRES: return primary.bottom - primary.top;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case VREFRESH: return 60;
+    default: return 0;
+    }
+}
+
+int SetBkMode(HDC handle, int mode) {
+    DC* dc = FromHandle(handle);
+    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+    int old = dc->bkMode;
+    dc->bkMode = mode;
+    return old;
+}
+
+int GetBkMode(HDC handle) {
+    DC* dc = FromHandle(handle);
+    return dc ? dc->bkMode : 0;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF color) {
+    DC* dc = FromHandle(handle);
+    if (!dc) return CLR_INVALID;
+    COLORREF old = dc->bkColor;
+    dc->bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF color) {
+    DC* dc = FromHandle(handle);
+    if (!dc) return CLR_INVALID;
+    COLORREF old = dc->textColor;
+    dc->textColor = color & 0xFFFFFF;
+    return old;
+}
+
+int SetROP2(HDC handle, int mode) {
+    DC* dc = FromHandle(handle);
+    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
+    int old = dc->rop2;
+    dc->rop2 = mode;
+    return old;
+}
+
+int GetROP2(HDC handle) {
+    DC* dc = FromHandle(handle);
+    return dc ? dc->rop2 : 0;
+}
+
+static int RegionKind(const Region& r) { return r.empty() ? NULLREGION : r.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
+
+int ExcludeClipRect(HDC handle, int left, int top, int right, int bottom) {
+    DC* dc = FromHandle(handle);
+    if (!dc) return ERROR;
+    Subtract(dc->clip, RECT{left + dc->origin.x, top + dc->origin.y, right + dc->origin.x, bottom + dc->origin.y});
+    return RegionKind(dc->clip);
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+    DC* dc = FromHandle(handle);
+    if (!dc) return ERROR;
+    IntersectWith(dc->clip, RECT{left + dc->origin.x, top + dc->origin.y, right + dc->origin.x, bottom + dc->origin.y});
+    return RegionKind(dc->clip);
+}
+
+int GetClipBox(HDC handle, LPRECT rect) {
+    DC* dc = FromHandle(handle);
+    if (!dc || !rect) return ERROR;
+    RECT b = Bounds(dc->clip);
+    *rect = Empty(b) ? RECT{} : RECT{b.left - dc->origin.x, b.top - dc->origin.y, b.right - dc->origin.x, b.bottom - dc->origin.y};
+    return RegionKind(dc->clip);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Test hooks: scripted input, message-box answers, menu choices, foreign windows, USER32 entries.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/winuser.h"
+
+namespace platform::testing {
+
+// Input as the user makes it, through the same path as real events. Mouse coordinates are
+// relative to the top-left corner of the top-level window (its frame included).
+enum KeyModifier : unsigned { kShift = 1, kControl = 2, kAlt = 4, kCapsLock = 8 };
+void KeyDown(HWND window, int virtualKey, unsigned modifiers = 0);
+void KeyUp(HWND window, int virtualKey, unsigned modifiers = 0);
+void PressKey(HWND window, int virtualKey, unsigned modifiers = 0);  // down, then up
+enum MouseButton { kLeft = 1, kMiddle = 2, kRight = 3 };
+void MoveMouse(HWND window, int x, int y);
+void MouseDown(HWND window, int x, int y, MouseButton button = kLeft);
+void MouseUp(HWND window, int x, int y, MouseButton button = kLeft);
+void Click(HWND window, int x, int y, MouseButton button = kLeft);
+// The window manager minimizing or restoring a top-level window.
+void MinimizeFromOutside(HWND window);
+void RestoreFromOutside(HWND window);
+
+// Message boxes answer at once with what `answer` returns (after their loop has handled what
+// was waiting); a null function lets them wait for the user again.
+void AnswerMessageBoxes(std::function<int(const std::string& text, const std::string& caption, UINT type)> answer);
+// Menus, once open and idle, choose the id `chooser` returns (0 closes them without a choice).
+void ChooseMenuItems(std::function<UINT(HMENU menu)> chooser);
+
+// A window of another program, by number, for preview children without an X server.
+void CreateForeignWindow(unsigned long id, int width, int height);
+void DestroyForeignWindow(unsigned long id);
+
+// Leaves these entries out of "USER32" (an empty list restores them all).
+void HideUser32Entries(const std::vector<std::string>& names);
+
+// What GDI has drawn into a top-level window (COLORREF pixels, top-down, the frame included).
+bool ReadWindowPixels(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
+// The outline strips the screen DC shows, in screen coordinates.
+std::vector<RECT> ScreenOutline();
+// The last SPI_SETSCREENSAVERRUNNING value.
+bool ScreenSaverRunning();
+
+}  // namespace platform::testing

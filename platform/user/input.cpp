@@ -1,0 +1,235 @@
+// Mouse and keyboard: SDL events to Windows messages, capture, cursor, key state.
+#include "user/input.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "user/keys.h"
+#include "user/queue.h"
+
+namespace platform::user {
+namespace {
+
+constexpr LPARAM kShiftBit = LPARAM{1} << 25;  // reserved lParam bits: the state WM_CHAR needs
+constexpr LPARAM kCapsBit = LPARAM{1} << 26;
+constexpr LPARAM kControlBit = LPARAM{1} << 27;
+
+POINT g_cursor{};
+WPARAM g_buttons = 0;
+SDL_Keymod g_mods = KMOD_NONE;
+bool g_keyDown[256] = {};
+Window* g_capture = nullptr;
+
+struct Click {
+    HWND window = nullptr;
+    UINT button = 0;
+    DWORD time = 0;
+    POINT at{};
+};
+Click g_lastClick;
+
+Window* SurfaceWindow(Uint32 windowId) {
+    for (Window* w : TopLevelWindows())
+        if (w->surface && backend::SurfaceWindowId(w->surface) == windowId) return w;
+    return nullptr;
+}
+
+Window* ChildAt(Window* w, POINT screen) {
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (Window* c : w->children) {
+            RECT s = ScreenRect(c);
+            if (c->visible && c->enabled && screen.x >= s.left && screen.x < s.right && screen.y >= s.top && screen.y < s.bottom) {
+                w = c;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return w;
+}
+
+WPARAM KeyFlags() {
+    WPARAM f = g_buttons;
+    if (g_mods & KMOD_SHIFT) f |= MK_SHIFT;
+    if (g_mods & KMOD_CTRL) f |= MK_CONTROL;
+    return f;
+}
+
+void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time, bool down, UINT button) {
+    POINT screen{top->rect.left + x, top->rect.top + y};
+    g_cursor = screen;
+    Window* target = g_capture && FromHandle(Handle(g_capture)) ? g_capture : ChildAt(top, screen);
+    LRESULT hit = g_capture ? HTCLIENT : Send(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (!FromHandle(Handle(target))) return;
+    MSG m{Handle(target), clientMsg, KeyFlags(), 0, time, screen};
+    if (hit == HTCLIENT) {
+        RECT c = ClientScreenRect(target);
+        m.lParam = MAKELPARAM(screen.x - c.left, screen.y - c.top);
+    } else {
+        m.message = ncMsg;
+        m.wParam = static_cast<WPARAM>(hit);
+        m.lParam = MAKELPARAM(screen.x, screen.y);
+    }
+    if (down) {
+        // A second press close in time and place is a double click for CS_DBLCLKS classes.
+        bool dbl = (target->cls.style & CS_DBLCLKS) && g_lastClick.window == m.hwnd && g_lastClick.button == button &&
+                   m.time - g_lastClick.time <= GetDoubleClickTime() &&
+                   std::abs(screen.x - g_lastClick.at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 2 &&
+                   std::abs(screen.y - g_lastClick.at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 2;
+        if (dbl) {
+            m.message += 2;  // WM_xBUTTONDOWN + 2 = WM_xBUTTONDBLCLK, for the client and non-client ones alike
+            g_lastClick = Click{};
+        } else {
+            g_lastClick = Click{m.hwnd, button, m.time, screen};
+        }
+    }
+    PostInput(m);
+}
+
+Window* KeyTarget(Uint32 windowId) {
+    Window* focus = FocusWindowRef();
+    if (focus && FromHandle(Handle(focus))) return focus;
+    if (Window* active = ActiveWindowRef()) return active;
+    return SurfaceWindow(windowId);
+}
+
+void OnKey(const SDL_KeyboardEvent& e) {
+    int vk = VirtualKeyOf(e.keysym.sym);
+    g_mods = static_cast<SDL_Keymod>(e.keysym.mod);
+    if (!vk) return;
+    bool down = e.type == SDL_KEYDOWN;
+    bool wasDown = g_keyDown[vk];
+    g_keyDown[vk] = down;
+    Window* target = KeyTarget(e.windowID);
+    if (!target) return;
+    bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    bool sys = (alt && !(e.keysym.mod & KMOD_CTRL)) || vk == VK_F10 || vk == VK_MENU;
+    LPARAM l = 1 | (static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16);
+    if (alt) l |= LPARAM{1} << 29;
+    if (down && (wasDown || e.repeat)) l |= LPARAM{1} << 30;
+    if (!down) l |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    if (e.keysym.mod & KMOD_SHIFT) l |= kShiftBit;
+    if (e.keysym.mod & KMOD_CAPS) l |= kCapsBit;
+    if (e.keysym.mod & KMOD_CTRL) l |= kControlBit;
+    UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    PostInput(MSG{Handle(target), message, static_cast<WPARAM>(vk), l, e.timestamp, g_cursor});
+}
+
+void OnWindowEvent(const SDL_WindowEvent& e) {
+    Window* w = SurfaceWindow(e.windowID);
+    if (!w) return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_MINIMIZED: SetMinimized(w, true); break;
+    case SDL_WINDOWEVENT_RESTORED: SetMinimized(w, false); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        RedrawFrame(w);
+        InvalidateAll(w, false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (w->visible && !w->minimized) ActivateWindow(w);
+        break;
+    case SDL_WINDOWEVENT_CLOSE: PostMessageA(Handle(w), WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    default: break;
+    }
+}
+
+void OnEvent(const void* p) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(p);
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        if (Window* w = SurfaceWindow(e.motion.windowID)) PostMouse(w, e.motion.x, e.motion.y, WM_MOUSEMOVE, WM_NCMOUSEMOVE, e.motion.timestamp, false, 0);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Window* w = SurfaceWindow(e.button.windowID);
+        if (!w) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        UINT base = 0, ncBase = 0;
+        WPARAM flag = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) base = WM_LBUTTONDOWN, ncBase = WM_NCLBUTTONDOWN, flag = MK_LBUTTON;
+        else if (e.button.button == SDL_BUTTON_RIGHT) base = WM_RBUTTONDOWN, ncBase = WM_NCRBUTTONDOWN, flag = MK_RBUTTON;
+        else if (e.button.button == SDL_BUTTON_MIDDLE) base = WM_MBUTTONDOWN, ncBase = WM_NCLBUTTONDOWN, flag = MK_MBUTTON;
+        else break;
+        if (down) g_buttons |= flag; else g_buttons &= ~flag;
+        PostMouse(w, e.button.x, e.button.y, down ? base : base + 1, down ? ncBase : ncBase + 1, e.button.timestamp, down, base);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(e.key); break;
+    case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void PumpInput() { backend::PumpEvents(OnEvent); }
+
+int CharacterOf(WPARAM vk, LPARAM l) {
+    return CharacterOfKey(static_cast<int>(vk), (l & kShiftBit) != 0, (l & kCapsBit) != 0, (l & kControlBit) != 0);
+}
+
+bool ShiftOf(LPARAM l) { return (l & kShiftBit) != 0; }
+bool ControlOf(LPARAM l) { return (l & kControlBit) != 0; }
+
+void SendSetCursor(const MSG& m) {
+    if (g_capture) return;
+    bool nc = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCRBUTTONUP;
+    LRESULT hit = nc ? static_cast<LRESULT>(m.wParam) : HTCLIENT;
+    Window* w = FromHandle(m.hwnd);
+    if (w) Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(hit, m.message));
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+HWND SetCapture(HWND handle) {
+    Window* old = g_capture;
+    Window* w = FromHandle(handle);
+    g_capture = w;
+    SDL_CaptureMouse(w ? SDL_TRUE : SDL_FALSE);
+    if (old && old != w && FromHandle(Handle(old))) Send(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(handle));
+    return Handle(old);
+}
+
+BOOL ReleaseCapture() {
+    Window* old = g_capture;
+    g_capture = nullptr;
+    SDL_CaptureMouse(SDL_FALSE);
+    if (old && FromHandle(Handle(old))) Send(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() { return g_capture && FromHandle(Handle(g_capture)) ? Handle(g_capture) : nullptr; }
+
+BOOL GetCursorPos(LPPOINT p) {
+    if (!p) return FALSE;
+    *p = g_cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    g_cursor = POINT{x, y};
+    return TRUE;
+}
+
+SHORT GetKeyState(int vk) {
+    bool down = false;
+    switch (vk) {
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = g_mods & KMOD_SHIFT; break;
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = g_mods & KMOD_CTRL; break;
+    case VK_MENU: case VK_LMENU: case VK_RMENU: down = g_mods & KMOD_ALT; break;
+    case VK_CAPITAL: return (g_mods & KMOD_CAPS) ? 1 : 0;
+    case VK_LBUTTON: down = g_buttons & MK_LBUTTON; break;
+    case VK_RBUTTON: down = g_buttons & MK_RBUTTON; break;
+    default: down = vk >= 0 && vk < 256 && g_keyDown[vk];
+    }
+    return down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+UINT GetDoubleClickTime() { return 500; }
+BOOL MessageBeep(UINT) { return TRUE; }

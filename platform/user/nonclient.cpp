@@ -1,0 +1,277 @@
+// The classic non-client area: raised frame, gradient caption with its title, the system-menu
+// button (the window's icon) and the minimize and close boxes; hit testing and the move/size loop.
+#include "user/nonclient.h"
+
+#include <algorithm>
+
+#include "gdi/dc.h"
+#include "resources/icons.h"
+#include "user/queue.h"
+
+namespace platform::user {
+namespace {
+
+constexpr int kButtonWidth = 16, kButtonHeight = 14;
+
+struct Painter {
+    HDC dc;
+    void Fill(const RECT& r, COLORREF c) {
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    // Light on the top and left, dark on the bottom and right.
+    void Edge(RECT r, COLORREF light, COLORREF dark) {
+        Fill(RECT{r.left, r.top, r.right - 1, r.top + 1}, light);
+        Fill(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, light);
+        Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
+        Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
+    }
+    void RaisedButton(const RECT& r) {
+        Fill(r, GetSysColor(COLOR_BTNFACE));
+        Edge(r, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        Edge(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+};
+
+RECT CaptionRect(const Window* w) {
+    RECT in = FrameInsets(w->style, w->exStyle);
+    int width = w->rect.right - w->rect.left;
+    return RECT{in.left, in.left, width - in.right, in.left + kCaptionHeight - 1};
+}
+
+void DrawIcon(Painter& p, const Window* w, const RECT& r) {
+    const std::vector<IconImage>* images = w->icon ? resources::IconImages(w->icon) : nullptr;
+    if (images && !images->empty()) {
+        // The image nearest 16 pixels, scaled by sampling.
+        const IconImage* best = &images->front();
+        for (const IconImage& i : *images)
+            if (std::abs(i.width - 16) < std::abs(best->width - 16)) best = &i;
+        gdi::DC* dc = gdi::FromHandle(p.dc);
+        int size = std::min(r.right - r.left, r.bottom - r.top);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                uint32_t argb = best->pixels[static_cast<size_t>(y * best->height / size) * best->width + x * best->width / size];
+                unsigned a = argb >> 24;
+                if (a < 128) continue;
+                COLORREF c = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+                SetPixel(p.dc, r.left + x, r.top + y, c);
+            }
+        (void)dc;
+        return;
+    }
+    // No icon: a small window glyph.
+    p.Fill(RECT{r.left + 1, r.top + 2, r.right - 1, r.bottom - 2}, RGB(255, 255, 255));
+    p.Fill(RECT{r.left + 1, r.top + 2, r.right - 1, r.top + 5}, GetSysColor(COLOR_ACTIVECAPTION) ^ 0x00303030);
+    HBRUSH frame = CreateSolidBrush(0);
+    RECT f{r.left + 1, r.top + 2, r.right - 1, r.bottom - 2};
+    FrameRect(p.dc, &f, frame);
+    DeleteObject(frame);
+}
+
+}  // namespace
+
+RECT SystemMenuButton(const Window* w) {
+    RECT c = CaptionRect(w);
+    return RECT{c.left + 1, c.top + 1, c.left + 17, c.top + 17};
+}
+
+RECT CloseButton(const Window* w) {
+    RECT c = CaptionRect(w);
+    int top = c.top + (c.bottom - c.top - kButtonHeight) / 2;
+    return RECT{c.right - 2 - kButtonWidth, top, c.right - 2, top + kButtonHeight};
+}
+
+RECT MinimizeButton(const Window* w) {
+    RECT close = CloseButton(w);
+    int right = (w->style & WS_SYSMENU) ? close.left - 2 : close.right;
+    return RECT{right - kButtonWidth, close.top, right, close.bottom};
+}
+
+void DrawNonClient(Window* w) {
+    HDC dc = GetWindowDC(Handle(w));
+    if (!dc) return;
+    gdi::DC* d = gdi::FromHandle(dc);
+    // Only the frame: the client area belongs to the window.
+    RECT client = ClientInWindow(w);
+    gdi::Subtract(d->clip, RECT{client.left + d->origin.x, client.top + d->origin.y, client.right + d->origin.x, client.bottom + d->origin.y});
+    Painter p{dc};
+    const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    RECT all{0, 0, width, height};
+    RECT in = FrameInsets(w->style, w->exStyle);
+    if (in.left >= 2) {
+        p.Fill(all, GetSysColor(COLOR_BTNFACE));
+        p.Edge(all, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        p.Edge(RECT{1, 1, width - 1, height - 1}, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    } else if (in.left == 1) {
+        HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        FrameRect(dc, &all, b);
+        DeleteObject(b);
+    }
+    if (HasCaption(w->style)) {
+        RECT c = CaptionRect(w);
+        bool active = ActiveWindowRef() == w;
+        COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        COLORREF to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+        int span = std::max(1, static_cast<int>(c.right - c.left - 1));
+        for (int x = c.left; x < c.right; ++x) {
+            int t = x - c.left;
+            auto mix = [&](int a, int b) { return a + (b - a) * t / span; };
+            p.Fill(RECT{x, c.top, x + 1, c.bottom},
+                   RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)), mix(GetBValue(from), GetBValue(to))));
+        }
+        int textLeft = c.left + 4;
+        if (w->style & WS_SYSMENU) {
+            DrawIcon(p, w, SystemMenuButton(w));
+            textLeft = SystemMenuButton(w).right + 3;
+        }
+        int textRight = c.right - 4;
+        if (w->style & WS_SYSMENU) {
+            RECT b = CloseButton(w);
+            p.RaisedButton(b);
+            // The cross.
+            for (int i = 0; i < 7; ++i) {
+                int x = b.left + 4 + i, y1 = b.top + 3 + i, y2 = b.top + 9 - i;
+                p.Fill(RECT{x, y1, x + 2, y1 + 1}, 0);
+                p.Fill(RECT{x, y2, x + 2, y2 + 1}, 0);
+            }
+            textRight = b.left - 2;
+        }
+        if (w->style & WS_MINIMIZEBOX) {
+            RECT b = MinimizeButton(w);
+            p.RaisedButton(b);
+            p.Fill(RECT{b.left + 4, b.bottom - 5, b.left + 10, b.bottom - 3}, 0);
+            textRight = b.left - 2;
+        }
+        HFONT bold = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ old = SelectObject(dc, bold);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        RECT t{textLeft, c.top, textRight, c.bottom};
+        DrawTextA(dc, w->text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(bold);
+    }
+    ReleaseDC(Handle(w), dc);
+}
+
+LRESULT HitTest(Window* w, POINT screen) {
+    RECT s = ScreenRect(w);
+    if (screen.x < s.left || screen.x >= s.right || screen.y < s.top || screen.y >= s.bottom) return HTNOWHERE;
+    POINT p{screen.x - s.left, screen.y - s.top};
+    RECT c = ClientInWindow(w);
+    if (PtInRect(&c, p)) return HTCLIENT;
+    if (w->parent) return HTBORDER;
+    const int width = s.right - s.left, height = s.bottom - s.top;
+    RECT in = FrameInsets(w->style, w->exStyle);
+    if (w->style & WS_THICKFRAME) {
+        const int corner = kCaptionHeight + in.left;
+        bool left = p.x < in.left, right = p.x >= width - in.right, top = p.y < in.left, bottom = p.y >= height - in.bottom;
+        if (left || right || top || bottom) {
+            bool nearLeft = p.x < corner, nearRight = p.x >= width - corner, nearTop = p.y < corner, nearBottom = p.y >= height - corner;
+            if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+            if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+            if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+            if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+            return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
+        }
+    }
+    if (HasCaption(w->style) && p.y < in.top) {
+        RECT sys = SystemMenuButton(w), min = MinimizeButton(w), close = CloseButton(w);
+        if ((w->style & WS_SYSMENU) && PtInRect(&sys, p)) return HTSYSMENU;
+        if ((w->style & WS_MINIMIZEBOX) && PtInRect(&min, p)) return HTMINBUTTON;
+        if ((w->style & WS_SYSMENU) && PtInRect(&close, p)) return HTCLOSE;
+        if (p.y >= in.left) return HTCAPTION;
+    }
+    return HTBORDER;
+}
+
+void TrackCaptionButton(Window* w, LRESULT button) {
+    HWND h = Handle(w);
+    bool released = false, over = true;
+    SetCapture(h);
+    RECT b = button == HTCLOSE ? CloseButton(w) : MinimizeButton(w);
+    while (!released && FromHandle(h)) {
+        MSG m;
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.hwnd == h && (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP)) {
+            POINT p{m.pt.x - w->rect.left, m.pt.y - w->rect.top};
+            over = PtInRect(&b, p);
+            released = m.message == WM_LBUTTONUP;
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    if (FromHandle(h) && GetCapture() == h) ReleaseCapture();
+    if (released && over && FromHandle(h)) Send(w, WM_SYSCOMMAND, button == HTCLOSE ? SC_CLOSE : SC_MINIMIZE, 0);
+}
+
+void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start) {
+    HWND h = Handle(w);
+    const bool moving = hit == HTCAPTION;
+    const WPARAM edge = moving ? 0 : static_cast<WPARAM>(hit - HTLEFT + 1);
+    Send(w, WM_ENTERSIZEMOVE, 0, 0);
+    if (!FromHandle(h)) return;
+    MINMAXINFO mmi{};
+    Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const RECT origin = w->rect;
+    SetCapture(h);
+    bool ended = false;
+    while (!ended && FromHandle(h) && GetCapture() == h) {
+        MSG m;
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.hwnd == h && m.message == WM_MOUSEMOVE) {
+            int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
+            RECT r = origin;
+            if (moving) {
+                OffsetRect(&r, dx, dy);
+            } else {
+                if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+                    r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
+                if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT)
+                    r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
+                if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+                    r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
+                if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT)
+                    r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
+            }
+            // The window may change the proposed rectangle before the move is tried.
+            Send(w, moving ? WM_MOVING : WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+            if (!FromHandle(h)) break;
+            SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+            continue;
+        }
+        if (m.hwnd == h && m.message == WM_LBUTTONUP) {
+            ended = true;
+            continue;
+        }
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+            SetWindowPos(h, nullptr, origin.left, origin.top, origin.right - origin.left, origin.bottom - origin.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            ended = true;
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    if (FromHandle(h) && GetCapture() == h) ReleaseCapture();  // WM_CAPTURECHANGED
+    if (FromHandle(h)) Send(w, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace platform::user

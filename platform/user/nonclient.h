@@ -1,0 +1,25 @@
+#pragma once
+// The non-client area drawn by the layer: caption, frame, minimize box, system-menu button;
+// the hit test and the modal move/size loop.
+#include "user/window.h"
+
+namespace platform::user {
+
+constexpr int kCaptionHeight = 19;   // SM_CYCAPTION, the 1-pixel line under the caption included
+constexpr int kSizingFrame = 4;      // SM_CXFRAME
+constexpr int kFixedFrame = 3;       // SM_CXDLGFRAME
+constexpr int kBorder = 1;           // SM_CXBORDER
+
+void DrawNonClient(Window* w);
+LRESULT HitTest(Window* w, POINT screen);
+// The caption buttons in window coordinates.
+RECT SystemMenuButton(const Window* w);
+RECT MinimizeButton(const Window* w);
+RECT CloseButton(const Window* w);
+// The modal move (HTCAPTION) or size (HTLEFT..HTBOTTOMRIGHT) loop, from a press at `start`.
+void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start);
+// A press on the minimize (HTMINBUTTON) or close (HTCLOSE) box: tracks it until release and
+// sends the command when released over it.
+void TrackCaptionButton(Window* w, LRESULT button);
+
+}  // namespace platform::user

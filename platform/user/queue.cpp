@@ -1,0 +1,266 @@
+// The message queue: posted > WM_QUIT > input > WM_PAINT > WM_TIMER, as Windows hands them out.
+#include "user/queue.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <deque>
+
+#include "user/foreign.h"
+#include "user/input.h"
+
+namespace platform::user {
+namespace {
+
+std::deque<MSG> g_posted;
+std::deque<MSG> g_input;
+bool g_quit = false;
+WPARAM g_quitCode = 0;
+DWORD g_messageTime = 0;
+volatile std::sig_atomic_t g_signal = 0;
+
+struct Timer {
+    HWND window;
+    UINT_PTR id;
+    UINT elapse;
+    DWORD due;
+    TIMERPROC proc;
+};
+std::vector<Timer> g_timers;
+
+bool Matches(HWND target, HWND filter, UINT message, UINT low, UINT high) {
+    if (filter == reinterpret_cast<HWND>(-1)) {
+        if (target) return false;
+    } else if (filter && target != filter && !IsChild(filter, target)) {
+        return false;
+    }
+    return (low == 0 && high == 0) || (message >= low && message <= high);
+}
+
+bool Due(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
+
+// The first window (z-order, then children) that needs painting and passes the filter.
+Window* NeedsPaint(Window* w, HWND filter) {
+    if (!w->visible || w->minimized) return nullptr;
+    if (!w->update.empty() && Matches(Handle(w), filter, WM_PAINT, 0, 0)) return w;
+    for (Window* c : w->children)
+        if (Window* p = NeedsPaint(c, filter)) return p;
+    return nullptr;
+}
+
+void OnSignal(int) { g_signal = 1; }
+
+void HandleSignal() {
+    if (!g_signal) return;
+    g_signal = 0;
+    // A killed saver closes its main window and leaves through its own shutdown path.
+    if (Window* main = MainWindow())
+        PostMessageA(Handle(main), WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0);
+}
+
+MSG Make(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{w, message, wParam, lParam, Now(), {}};
+    GetCursorPos(&m.pt);
+    return m;
+}
+
+}  // namespace
+
+DWORD Now() { return SDL_GetTicks(); }
+
+void PostInput(const MSG& msg) { g_input.push_back(msg); }
+
+void ForgetWindow(Window* w) {
+    HWND h = Handle(w);
+    auto mine = [h](const MSG& m) { return m.hwnd == h; };
+    g_posted.erase(std::remove_if(g_posted.begin(), g_posted.end(), mine), g_posted.end());
+    g_input.erase(std::remove_if(g_input.begin(), g_input.end(), mine), g_input.end());
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [h](const Timer& t) { return t.window == h; }), g_timers.end());
+    w->update.clear();
+}
+
+void InstallSignalHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void RunModalLoop(const std::function<bool()>& done, const std::function<void()>& idle) {
+    while (!done()) {
+        MSG m;
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (idle) idle();
+            if (done()) break;
+            WaitMessage();
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));  // the outer loop ends on it too
+            break;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+void DrainQueue() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            return;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && !FromHandle(window)) return FALSE;
+    g_posted.push_back(Make(window, message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(window);
+    return w ? Send(w, message, wParam, lParam) : 0;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+void PostQuitMessage(int exitCode) {
+    g_quit = true;
+    g_quitCode = static_cast<WPARAM>(exitCode);
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
+    if (!msg) return FALSE;
+    PumpInput();
+    HandleSignal();
+    CheckForeignParents();
+    const bool take = (remove & PM_REMOVE) != 0;
+    for (auto it = g_posted.begin(); it != g_posted.end(); ++it)
+        if (Matches(it->hwnd, filter, it->message, low, high)) {
+            *msg = *it;
+            if (take) g_posted.erase(it);
+            g_messageTime = msg->time;
+            return TRUE;
+        }
+    // WM_QUIT reaches a loop even when it asks for one window's messages only.
+    if (g_quit && ((low == 0 && high == 0) || (WM_QUIT >= low && WM_QUIT <= high))) {
+        *msg = Make(nullptr, WM_QUIT, g_quitCode, 0);
+        if (take) g_quit = false;
+        return TRUE;
+    }
+    for (auto it = g_input.begin(); it != g_input.end(); ++it)
+        if (Matches(it->hwnd, filter, it->message, low, high)) {
+            *msg = *it;
+            if (take) {
+                g_input.erase(it);
+                if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE || msg->message == WM_LBUTTONDOWN ||
+                    msg->message == WM_RBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK || msg->message == WM_NCLBUTTONDOWN ||
+                    msg->message == WM_NCRBUTTONDOWN)
+                    SendSetCursor(*msg);
+            }
+            g_messageTime = msg->time;
+            return TRUE;
+        }
+    FlushAllCanvases();
+    for (Window* w : TopLevelWindows())
+        if (Window* p = NeedsPaint(w, filter)) {
+            *msg = Make(Handle(p), WM_PAINT, 0, 0);
+            return TRUE;
+        }
+    DWORD now = Now();
+    for (Timer& t : g_timers)
+        if (Due(now, t.due) && Matches(t.window, filter, WM_TIMER, low, high)) {
+            *msg = Make(t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
+            if (take) t.due = now + t.elapse;
+            g_messageTime = msg->time;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+namespace {
+// Sleeps until an event may have arrived or the next timer is due.
+void WaitForWork() {
+    DWORD now = Now();
+    int wait = 20;  // also how soon a signal is seen
+    for (const Timer& t : g_timers) wait = std::min(wait, std::max(0, static_cast<int>(t.due - now)));
+    platform::backend::WaitEvents(wait);
+}
+}  // namespace
+
+BOOL WaitMessage() {
+    MSG m;
+    while (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) WaitForWork();
+    return TRUE;
+}
+
+BOOL GetMessageA(LPMSG msg, HWND filter, UINT low, UINT high) {
+    if (!msg) return -1;
+    while (!PeekMessageA(msg, filter, low, high, PM_REMOVE)) WaitForWork();
+    return msg->message != WM_QUIT;
+}
+
+DWORD GetMessageTime() { return g_messageTime; }
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    int c = CharacterOf(msg->wParam, msg->lParam);
+    if (!c) return FALSE;
+    // The character comes next, before anything else that waits.
+    MSG ch = *msg;
+    ch.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    ch.wParam = static_cast<WPARAM>(c);
+    g_posted.push_front(ch);
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    Window* w = FromHandle(msg->hwnd);
+    return w ? Send(w, msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    if (window && !FromHandle(window)) return 0;
+    if (!window) {
+        static UINT_PTR next = 0x7000;
+        id = ++next;
+    }
+    elapse = std::max<UINT>(elapse, 10);
+    for (Timer& t : g_timers)
+        if (t.window == window && t.id == id) {
+            t = Timer{window, id, elapse, Now() + elapse, proc};
+            return window ? 1 : id;
+        }
+    g_timers.push_back(Timer{window, id, elapse, Now() + elapse, proc});
+    return window ? 1 : id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+    auto it = std::find_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == g_timers.end()) return FALSE;
+    g_timers.erase(it);
+    return TRUE;
+}

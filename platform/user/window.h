@@ -1,0 +1,86 @@
+#pragma once
+// The window record and the helpers every part of the window system shares.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "gdi/canvas.h"
+#include "gdi/region.h"
+#include "platform/wingdi.h"
+#include "platform/winuser.h"
+
+namespace platform::user {
+
+struct Window {
+    WNDCLASSA cls{};                 // a copy of the class (names point into className)
+    std::string className, text;
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR id = 0, userData = 0;
+    std::vector<LONG_PTR> extra;     // cbWndExtra bytes, as pointer-sized slots
+    Window* parent = nullptr;        // child windows only
+    Window* owner = nullptr;         // owned top-level windows
+    std::vector<Window*> children;   // in z-order, top first
+    RECT rect{};                     // screen coordinates; for children the parent's client coordinates
+    RECT restoreRect{};              // kept while minimized
+    bool visible = false, minimized = false, enabled = true, topmost = false, destroying = false;
+    gdi::Region update;              // client coordinates
+    bool erasePending = false;
+    HMENU systemMenu = nullptr;
+    HICON icon = nullptr;
+    // Top-level windows only: the drawable and the GDI canvas over the whole window rectangle.
+    backend::Surface* surface = nullptr;
+    gdi::Canvas canvas;
+    unsigned texture = 0;            // the canvas on the GPU
+    bool textureStale = true;        // the texture is older than the canvas
+    bool framePending = false;       // the frame was redrawn and not shown yet
+    bool deviceDrew = false;         // the last present came from a device, not from GDI
+    unsigned long foreignParent = 0; // a child made inside another program's window
+    int fullScreenDisplay = -1;
+};
+
+Window* FromHandle(HWND handle);  // null unless a live window of ours
+inline HWND Handle(Window* w) { return reinterpret_cast<HWND>(w); }
+const std::vector<Window*>& TopLevelWindows();  // z-order, top first
+Window* TopLevelOf(Window* w);
+// The window that stands for the program (SIGTERM/SIGINT close it): the first top-level window made.
+Window* MainWindow();
+
+// Frame thickness and caption of a style: left, top (caption included), right, bottom.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+bool HasCaption(DWORD style);
+// The client area relative to the window rectangle's top-left.
+RECT ClientInWindow(const Window* w);
+// The window's position inside its top-level window's canvas.
+POINT OffsetInTopLevel(const Window* w);
+RECT ScreenRect(const Window* w);      // window rectangle on the screen
+RECT ClientScreenRect(const Window* w);
+
+LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends to the window only when it still exists; the result when it does not.
+LRESULT SendIfAlive(HWND w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT dead = 0);
+
+// Painting state (paint.cpp): invalidates the whole client area, repaints the frame.
+void InvalidateAll(Window* w, bool erase);
+void RedrawFrame(Window* w);
+// Shows dirty canvases (idle time, EndPaint, ReleaseDC).
+void FlushCanvas(Window* topLevel);
+void FlushAllCanvases();
+
+// Listeners of window.cpp's surface events (Direct3D).
+void NotifySurface(Window* w, int event);
+
+// The window tree (window.cpp).
+Window* NewWindow();
+void RegisterTopLevel(Window* w);
+void Unlink(Window* w);  // no longer a window; freed once no call can hold it
+const WNDCLASSA* FindClass(LPCSTR name);
+BOOL SetPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags);
+void SetMinimized(Window* w, bool minimized);
+Window*& ActiveWindowRef();
+Window*& FocusWindowRef();
+void ActivateWindow(Window* w);
+
+}  // namespace platform::user

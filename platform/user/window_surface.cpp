@@ -1,0 +1,77 @@
+// What Direct3D sees of a window, full-screen control, and the backend hooks.
+#include "user/window_surface.h"
+
+#include "user/composite.h"
+#include "user/window.h"
+
+namespace platform::user {
+
+int AddListener(std::function<void(HWND, SurfaceEvent)> listener);
+void RemoveListener(int token);
+
+namespace {
+
+// A window on a display that is gone, detached, or no longer where it was, has lost it.
+void OnDisplaysChanged() {
+    const auto& displays = backend::Displays();
+    auto windows = TopLevelWindows();
+    for (Window* w : windows) {
+        if (w->fullScreenDisplay < 0 || !FromHandle(Handle(w))) continue;
+        int d = w->fullScreenDisplay;
+        bool lost = d >= static_cast<int>(displays.size()) || !displays[static_cast<size_t>(d)].attached;
+        if (lost) {
+            w->fullScreenDisplay = -1;
+            NotifySurface(w, static_cast<int>(SurfaceEvent::DisplayLost));
+        }
+    }
+}
+
+}  // namespace
+
+void InstallBackendHooks() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    backend::SetPresentHook(OverlayNonClient);
+    backend::SetDisplaysChangedHandler(OnDisplaysChanged);
+}
+
+bool GetWindowSurface(HWND handle, WindowSurface* out) {
+    Window* w = FromHandle(handle);
+    if (!w || !out) return false;
+    Window* top = TopLevelOf(w);
+    POINT o = OffsetInTopLevel(w);
+    RECT c = ClientInWindow(w);
+    out->surface = top->surface;
+    out->client = RECT{o.x + c.left, o.y + c.top, o.x + c.right, o.y + c.bottom};
+    out->minimized = top->minimized;
+    out->display = top->fullScreenDisplay;
+    if (out->display < 0) out->display = DisplayOfMonitor(MonitorFromWindow(Handle(top), MONITOR_DEFAULTTONEAREST));
+    return top->surface != nullptr;
+}
+
+bool EnterFullScreen(HWND handle, int display, const backend::DisplayMode& mode) {
+    Window* w = FromHandle(handle);
+    const auto& displays = backend::Displays();
+    if (!w || display < 0 || display >= static_cast<int>(displays.size())) return false;
+    const backend::Display& d = displays[static_cast<size_t>(display)];
+    if ((d.rect.right - d.rect.left != mode.width || d.rect.bottom - d.rect.top != mode.height) &&
+        !backend::SetDisplayMode(display, mode))
+        return false;
+    w->fullScreenDisplay = display;
+    RECT r = backend::Displays()[static_cast<size_t>(display)].rect;
+    SetWindowPos(handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    return true;
+}
+
+void LeaveFullScreen(HWND handle) {
+    Window* w = FromHandle(handle);
+    if (!w || w->fullScreenDisplay < 0) return;
+    backend::RestoreDisplayMode(w->fullScreenDisplay);
+    w->fullScreenDisplay = -1;
+}
+
+int AddSurfaceListener(std::function<void(HWND, SurfaceEvent)> listener) { return AddListener(std::move(listener)); }
+void RemoveSurfaceListener(int token) { RemoveListener(token); }
+
+}  // namespace platform::user
