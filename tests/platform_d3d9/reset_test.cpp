@@ -1,0 +1,200 @@
+// Reset, the lost-device cycle, and what survives them.
+#include <cstring>
+
+#include "device_fixture.h"
+#include "platform/testing.h"
+
+namespace d3d9_test {
+namespace {
+
+using ResetTest = DeviceTest;
+
+struct Vertex {
+    float x, y, z, u, v;
+};
+
+TEST_F(ResetTest, ManagedBufferAndTextureSurviveAResetToAnotherSizeAndStatesReturnToDefaults) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    *static_cast<DWORD*>(locked.pBits) = D3DCOLOR_XRGB(40, 150, 90);
+    texture->UnlockRect(0);
+    // The left half of the screen.
+    const Vertex quad[6] = {{-1, -1, 0.5f, 0, 0}, {-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 0, 0},
+                            {-1, -1, 0.5f, 0, 0}, {0, 1, 0.5f, 0, 0},  {0, -1, 0.5f, 0, 0}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    const DWORD fvf = D3DFVF_XYZ | D3DFVF_TEX1;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, quad, sizeof(quad));
+    vb->Unlock();
+
+    auto draw = [&] {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 64), 1.0f, 0);
+        device_->BeginScene();
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetTexture(0, texture);
+        device_->SetFVF(fvf);
+        device_->SetStreamSource(0, vb, 0, sizeof(Vertex));
+        EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        device_->EndScene();
+        return PresentAndCapture(device_);
+    };
+    Picture before = draw();
+    EXPECT_EQ(before.At(10, 10), (Rgb{40, 150, 90}));
+    EXPECT_EQ(before.At(kWidth - 10, 10), (Rgb{0, 0, 64}));
+
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    D3DPRESENT_PARAMETERS p = WindowedParameters();
+    p.BackBufferWidth = kWidth / 2;
+    p.BackBufferHeight = kHeight / 2;
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+    DWORD value = 0;
+    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(FALSE));
+    device_->GetRenderState(D3DRS_ZENABLE, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DZB_TRUE));
+    device_->GetSamplerState(0, D3DSAMP_ADDRESSU, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DTADDRESS_WRAP));
+    IDirect3DBaseTexture9* bound = texture;
+    device_->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    EXPECT_EQ(desc.Width, static_cast<UINT>(kWidth / 2));
+    EXPECT_EQ(desc.Height, static_cast<UINT>(kHeight / 2));
+    EXPECT_EQ(desc.Format, D3DFMT_X8R8G8B8);
+
+    // The smaller back buffer is stretched over the whole client area.
+    Picture after = draw();
+    after.Save("after_reset");
+    EXPECT_EQ(after.At(10, 10), (Rgb{40, 150, 90}));
+    EXPECT_EQ(after.At(kWidth / 2 - 10, kHeight - 10), (Rgb{40, 150, 90}));
+    EXPECT_EQ(after.At(kWidth - 10, 10), (Rgb{0, 0, 64}));
+
+    // A zero size is the client size again.
+    p = WindowedParameters();
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+    EXPECT_EQ(p.BackBufferWidth, static_cast<UINT>(kWidth));
+    EXPECT_EQ(p.BackBufferHeight, static_cast<UINT>(kHeight));
+    vb->Release();
+    texture->Release();
+}
+
+D3DPRESENT_PARAMETERS FullScreenParameters(HWND window, UINT width, UINT height) {
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return p;
+}
+
+// A second window for full-screen devices, so the shared one keeps its size.
+class FullScreenTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        platform::testing::SimulateDisplays({{{0, 0, 1024, 768}}});
+        window_ = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                  nullptr);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override {
+        DeviceTest::TearDown();
+        device_ = nullptr;
+        DestroyWindow(window_);
+        platform::testing::SimulateDisplays({});
+    }
+    HWND window_ = nullptr;
+};
+
+TEST_F(FullScreenTest, TakesTheDisplayAtTheModeAndGivesItBack) {
+    D3DPRESENT_PARAMETERS p = FullScreenParameters(window_, 800, 600);
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
+    D3DDISPLAYMODE mode{};
+    d3d_->GetAdapterDisplayMode(0, &mode);
+    EXPECT_EQ(mode.Width, 800u);
+    EXPECT_EQ(mode.Height, 600u);
+    RECT r{};
+    GetWindowRect(window_, &r);
+    EXPECT_EQ(r.right - r.left, 800);
+    EXPECT_EQ(r.bottom - r.top, 600);
+
+    // To a window and back to full screen at another mode.
+    D3DPRESENT_PARAMETERS windowed = WindowedParameters();
+    windowed.hDeviceWindow = window_;
+    ASSERT_EQ(device_->Reset(&windowed), D3D_OK);
+    d3d_->GetAdapterDisplayMode(0, &mode);
+    EXPECT_EQ(mode.Width, 1024u);
+    p = FullScreenParameters(window_, 640, 480);
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+    d3d_->GetAdapterDisplayMode(0, &mode);
+    EXPECT_EQ(mode.Width, 640u);
+
+    device_->Release();
+    device_ = nullptr;
+    d3d_->GetAdapterDisplayMode(0, &mode);
+    EXPECT_EQ(mode.Width, 1024u);
+    EXPECT_EQ(mode.Height, 768u);
+
+    p = FullScreenParameters(window_, 900, 700);  // no such mode
+    EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_, nullptr);
+}
+
+TEST_F(FullScreenTest, LostWhileMinimizedThenNotResetThenReset) {
+    D3DPRESENT_PARAMETERS p = FullScreenParameters(window_, 1024, 768);
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+
+    ShowWindow(window_, SW_MINIMIZE);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Reset(&p), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);  // quietly nothing
+
+    ShowWindow(window_, SW_RESTORE);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);  // the managed buffer lived through it
+    vb->Unlock();
+    vb->Release();
+}
+
+TEST_F(ResetTest, WindowedDeviceIsNotLostWhenMinimized) {
+    HWND window = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    D3DPRESENT_PARAMETERS p = WindowedParameters();
+    p.hDeviceWindow = window;
+    device_ = CreateWindowedDevice(&p);
+    ASSERT_NE(device_, nullptr);
+    EXPECT_EQ(p.BackBufferWidth, 64u);
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    device_->Release();
+    device_ = nullptr;
+    DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace d3d9_test
