@@ -224,6 +224,7 @@ bool BuildMesh(const Object& object, Mesh& mesh, std::string& error) {
             const uint32_t normalCount = n[0];
             if (child.floats.size() < std::size_t{normalCount} * 3) return error = "normals missing", false;
             if (n[1] != faceCount) return error = "normal faces differ from the mesh faces", false;
+            mesh.normalCount = normalCount;
             mesh.normals.assign(std::size_t{vertexCount} * 3, 0.0f);
             std::vector<bool> named(vertexCount, false);
             std::size_t nat = 2;

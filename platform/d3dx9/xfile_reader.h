@@ -26,6 +26,7 @@ struct Mesh {
     uint32_t vertexCount = 0;
     std::vector<float> positions;      // 3 per vertex
     std::vector<float> normals;        // 3 per vertex; empty when the file has none
+    uint32_t normalCount = 0;          // as the file lists them (vertices may share one)
     std::vector<float> texcoords;      // 2 per vertex; empty when the file has none
     std::vector<uint16_t> indices;     // 3 per triangle
     std::vector<Material> materials;   // empty when the file has no material list

@@ -28,7 +28,7 @@ Vec3 AtAzimuth(double radius, double y, double azimuth) {
 
 // --- The rim: 32 vertices, 11.25 degrees apart on average, alternately pulled together and apart.
 double RimAzimuth(int i) {
-    static constexpr double kJitter[4] = {0, 2.25, 0, -2.25};
+    static constexpr double kJitter[4] = {0, 2.0, 0, -2.0};
     return Radians(i * 11.25 + kJitter[i % 4]);
 }
 
@@ -290,7 +290,7 @@ Mesh StripMesh(int keyframe, int strip) {
         const Vec3 c = centre(v);
         const Vec3 tangent = Normalize(centre(std::min(v + 1e-4, 1.0)) - centre(std::max(v - 1e-4, 0.0)));
         const Vec3 up = Normalize(Vec3{0, 1, 0} - tangent.y * tangent);
-        const double taper = std::sin(kPi * v);
+        const double taper = row == 0 || row == kGrid - 1 ? 0 : std::sin(kPi * v);  // pointed ends
         for (int col = 0; col < kGrid; ++col) {
             // Around a flat closed section: the last column meets the first.
             const double phi = 2 * kPi * (col % (kGrid - 1)) / (kGrid - 1);
