@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/registry.h"
 #include "platform/winreg.h"
@@ -233,6 +234,17 @@ pid_t WriteInChild(const char* prefix, int first, int count) {
     _exit(0);
 }
 
+// A writer child that is killed when the test leaves, whichever way it leaves.
+struct Writer {
+    pid_t pid;
+    ~Writer() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 platform::registry::RegistryText ParseStore(std::string* error) {
     platform::registry::RegistryText registry;
     EXPECT_TRUE(platform::registry::ParseRegistryText(ReadAll(platform::testing::RegistryFile(HKEY_CURRENT_USER)),
@@ -261,27 +273,40 @@ TEST_F(RegistryTest, TwoProcessesWritingOneKeyLoseNothing) {
 }
 
 TEST_F(RegistryTest, AProcessKilledWhileWritingLeavesAWholeFile) {
+    // A large value makes every write long, so the kills land inside writes.
+    const std::vector<BYTE> bulk(256 * 1024, 0x5a);
+    HKEY key = Create(KEY_ALL_ACCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Bulk", 0, REG_BINARY, bulk.data(), static_cast<DWORD>(bulk.size())), ERROR_SUCCESS);
+    RegCloseKey(key);
+
     int written = 0;
     for (int round = 0; round < 5; ++round) {
-        pid_t child = WriteInChild("V", written, 1000000);
-        // Wait for this round's writes to start, then kill the writer wherever it is.
+        Writer writer{WriteInChild("V", written, 1000000)};
+        pid_t child = writer.pid;
+        // Wait for this round's writes to start (every file read must be whole), then kill the
+        // writer wherever it is.
         std::string error;
         while (true) {
             ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the writer ended by itself";
             auto registry = ParseStore(&error);
-            const auto* key = registry.FindKey(kKey);
-            if (key && static_cast<int>(key->values.size()) > written + round * 7) break;
+            ASSERT_TRUE(error.empty()) << error;
+            const auto* found = registry.FindKey(kKey);
+            ASSERT_NE(found, nullptr);
+            if (static_cast<int>(found->values.size()) > 1 + written + round) break;
         }
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        writer.pid = 0;
 
-        // The file parses and holds exactly the values of the writes that completed, in order.
+        // The file holds the large value and exactly the writes that completed, in order.
         auto registry = ParseStore(&error);
-        const auto* key = registry.FindKey(kKey);
-        ASSERT_NE(key, nullptr);
-        int count = static_cast<int>(key->values.size());
+        const auto* found = registry.FindKey(kKey);
+        ASSERT_NE(found, nullptr);
+        ASSERT_GT(found->values.size(), 1u);
+        EXPECT_EQ(found->values[0].data, bulk);
+        int count = static_cast<int>(found->values.size()) - 1;
         ASSERT_GT(count, written);
-        for (int i = 0; i < count; ++i) ASSERT_EQ(key->values[i].name, Name("V", i));
+        for (int i = 0; i < count; ++i) ASSERT_EQ(found->values[1 + i].name, Name("V", i));
         written = count;
     }
 }
