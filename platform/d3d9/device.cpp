@@ -593,7 +593,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     if (streamBuffers_[stream].get() != buffer) streamBuffers_[stream].Set(buffer);
     if (buffer) {
         const BufferStore& store = static_cast<VertexBuffer*>(buffer)->Store();
-        streams_[stream] = {store.GlName(), store.Serial(), offset, stride};
+        streams_[stream] = {store.GlName(), store.Serial(), offset, stride, store.Length()};
     } else {
         streams_[stream] = {};
     }

@@ -275,23 +275,30 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     GlPrimitive p{};
     if (!Primitive(type, primitiveCount, &p) || !declaration_) return D3DERR_INVALIDCALL;
     if (cooperation_ != Cooperation::Ok || primitiveCount == 0) return D3D_OK;
+    auto* declaration = static_cast<VertexDeclaration*>(declaration_.get());
+    if (!declaration->Holds(streams_, startVertex, static_cast<unsigned>(p.vertices))) return D3DERR_INVALIDCALL;
     if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
-    if (!static_cast<VertexDeclaration*>(declaration_.get())->Bind(streams_, 0, 0)) return D3DERR_INVALIDCALL;
+    if (!declaration->Bind(streams_, 0, 0)) return D3DERR_INVALIDCALL;
     glDrawArrays(p.mode, static_cast<GLint>(startVertex), p.vertices);
     return D3D_OK;
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
-                                     UINT primitiveCount) {
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                     UINT startIndex, UINT primitiveCount) {
     GlPrimitive p{};
     if (!Primitive(type, primitiveCount, &p) || !declaration_ || !indices_) return D3DERR_INVALIDCALL;
     auto* ib = static_cast<IndexBuffer*>(indices_.get());
     const UINT size = ib->IndexSize();
     if (static_cast<unsigned long long>(startIndex) + static_cast<unsigned>(p.vertices) > ib->Store().Length() / size)
         return D3DERR_INVALIDCALL;
+    // The indices promise to stay within minVertexIndex .. + numVertices of the base.
+    auto* declaration = static_cast<VertexDeclaration*>(declaration_.get());
+    const long long first = static_cast<long long>(baseVertexIndex) + minVertexIndex;
+    if (first < 0 || !declaration->Holds(streams_, static_cast<unsigned long long>(first), numVertices))
+        return D3DERR_INVALIDCALL;
     if (cooperation_ != Cooperation::Ok || primitiveCount == 0) return D3D_OK;
     if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
-    if (!static_cast<VertexDeclaration*>(declaration_.get())->Bind(streams_, ib->Store().GlName(), ib->Store().Serial()))
+    if (!declaration->Bind(streams_, ib->Store().GlName(), ib->Store().Serial()))
         return D3DERR_INVALIDCALL;
     glDrawElementsBaseVertex(p.mode, p.vertices, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * size), baseVertexIndex);
@@ -326,7 +333,7 @@ HRESULT Device::DrawUserData(D3DPRIMITIVETYPE type, UINT primitiveCount, const v
     if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
     Gl().BindArrayBuffer(userBuffer_);
     glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertexData, GL_STREAM_DRAW);
-    streams_[0] = {userBuffer_, NextBufferSerial(), 0, vertexStride};
+    streams_[0] = {userBuffer_, NextBufferSerial(), 0, vertexStride, vertexBytes};
     const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     const unsigned long long indexSerial = indexData ? NextBufferSerial() : 0;
     bool bound = static_cast<VertexDeclaration*>(declaration_.get())->Bind(streams_, indexData ? userIndexBuffer_ : 0, indexSerial);

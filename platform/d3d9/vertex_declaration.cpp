@@ -1,5 +1,7 @@
 #include "d3d9/vertex_declaration.h"
 
+#include <algorithm>
+
 #include "d3d9/gl_state.h"
 #include "d3d9/vertex_input.h"
 
@@ -45,6 +47,7 @@ HRESULT VertexDeclaration::Create(Device* device, const D3DVERTEXELEMENT9* eleme
         d->elements_.push_back(e);
         d->inputs_ |= 1u << location;
         d->streams_ |= 1u << e.Stream;
+        d->extent_[e.Stream] = std::max<UINT>(d->extent_[e.Stream], e.Offset + format.bytes);
     }
     glGenVertexArrays(1, &d->vertexArray_);
     Gl().BindVertexArray(d->vertexArray_);
@@ -99,6 +102,16 @@ HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* cou
     }
     *count = static_cast<UINT>(elements_.size() + 1);
     return D3D_OK;
+}
+
+bool VertexDeclaration::Holds(const StreamSource* streams, unsigned long long first, unsigned long long count) const {
+    if (count == 0) return true;
+    for (UINT s = 0; s < kStreamCount; ++s) {
+        if (!((streams_ >> s) & 1)) continue;
+        const StreamSource& source = streams[s];
+        if (source.offset + (first + count - 1) * source.stride + extent_[s] > source.length) return false;
+    }
+    return true;
 }
 
 bool VertexDeclaration::Bind(const StreamSource* streams, unsigned indexBuffer, unsigned long long indexSerial) {

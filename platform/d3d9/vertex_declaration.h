@@ -16,6 +16,7 @@ struct StreamSource {
     unsigned buffer = 0;  // GL name, 0 when the stream is empty
     unsigned long long serial = 0;
     UINT offset = 0, stride = 0;
+    UINT length = 0;  // bytes in the buffer
     bool operator==(const StreamSource&) const = default;
 };
 
@@ -31,6 +32,8 @@ public:
     HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override;
 
     bool HasInput(int location) const { return (inputs_ >> location) & 1; }
+    // Whether vertices first .. first + count - 1 lie inside every stream the declaration reads.
+    bool Holds(const StreamSource* streams, unsigned long long first, unsigned long long count) const;
     // Binds the vertex array and points it at the streams; false when a used stream is empty.
     bool Bind(const StreamSource* streams, unsigned indexBuffer, unsigned long long indexSerial);
 
@@ -41,6 +44,7 @@ private:
     unsigned vertexArray_ = 0;
     unsigned inputs_ = 0;    // bit per location
     unsigned streams_ = 0;   // bit per stream used
+    UINT extent_[kStreamCount] = {};  // bytes of a vertex each stream is read for
     StreamSource bound_[kStreamCount];
     unsigned long long boundIndexSerial_ = 0;
 };

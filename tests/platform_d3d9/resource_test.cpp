@@ -84,6 +84,45 @@ TEST_F(ResourceTest, LocksStayInsideTheirResource) {
     EXPECT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
 }
 
+TEST_F(ResourceTest, DrawsStayInsideTheirBuffers) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0x30102, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 4), D3DERR_INVALIDCALL);  // no layout yet
+    device_->SetFVF(0x30102);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 4), D3DERR_INVALIDCALL);  // no stream
+    device_->SetStreamSource(0, vb, 0, 16);
+    device_->SetIndices(ib);
+    struct Case {
+        UINT start, count;
+        HRESULT expected;
+    } points[] = {{0, 4, D3D_OK}, {3, 1, D3D_OK}, {1, 4, D3DERR_INVALIDCALL}, {0, 5, D3DERR_INVALIDCALL}};
+    for (const Case& c : points)
+        EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, c.start, c.count), c.expected) << c.start << "+" << c.count;
+    struct IndexedCase {
+        INT base;
+        UINT minIndex, vertices, startIndex;
+        HRESULT expected;
+    } triangles[] = {{0, 0, 4, 0, D3D_OK},
+                     {1, 0, 3, 0, D3D_OK},
+                     {0, 0, 4, 1, D3DERR_INVALIDCALL},  // seven indices of six
+                     {0, 1, 4, 0, D3DERR_INVALIDCALL},
+                     {-1, 0, 4, 0, D3DERR_INVALIDCALL}};
+    for (const IndexedCase& c : triangles)
+        EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, c.minIndex, c.vertices, c.startIndex, 2),
+                  c.expected)
+            << c.base << " " << c.minIndex << " " << c.vertices << " " << c.startIndex;
+    device_->SetStreamSource(0, vb, 16, 16);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 4), D3DERR_INVALIDCALL);
+    device_->EndScene();
+    vb->Release();
+    ib->Release();
+}
+
 TEST_F(ResourceTest, DeclarationsAndFlexibleFormats) {
     device_ = CreateWindowedDevice();
     ASSERT_NE(device_, nullptr);
