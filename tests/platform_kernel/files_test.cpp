@@ -23,7 +23,7 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* root = std::getenv("OCELIVA_TEST_TMP");
-        base = (root && *root ? fs::path(root) : fs::temp_directory_path() / "oceliva-tests") / "files";
+        base = (root && *root ? fs::path(root) : fs::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()))) / "files";
         fs::remove_all(base);
         fs::create_directories(base / "work" / "textures");
         std::ofstream(base / "work" / "a.bmp") << "x";

@@ -16,7 +16,7 @@ class NamedEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* root = std::getenv("OCELIVA_TEST_TMP");
-        auto base = root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path() / "oceliva-tests";
+        auto base = root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()));
         auto folder = base / "events";
         std::filesystem::create_directories(folder);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);

@@ -40,7 +40,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* root = std::getenv("OCELIVA_TEST_TMP");
-        fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path() / "oceliva-tests";
+        fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()));
         directory = base / "registry" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(directory);
         fs::create_directories(directory);
