@@ -2,17 +2,12 @@
 
 namespace {
 
-// Advance moves the timer on by a tenth of a second.
+// Advance moves the timer on by a tenth of a second: frequency / 10 ticks on the counter path,
+// the single-precision 0.1 on the fallback path.
 constexpr float kAdvanceSeconds = 0.1f;
 
 bool KnownCommand(TimerCommand command) {
     return command >= TimerCommand::Reset && command <= TimerCommand::GetElapsedTime;
-}
-
-// A reading command uses the stop reading while there is one; Start and GetAbsoluteTime always
-// read the clock.
-bool UsesStopReading(TimerCommand command) {
-    return command != TimerCommand::Start && command != TimerCommand::GetAbsoluteTime;
 }
 
 // timeGetTime in seconds. Its 32-bit count wraps after 49.7 days; adding each step modulo 2^32
@@ -29,97 +24,57 @@ double FallbackClock(TimerState& state) {
     return static_cast<double>(state.milliseconds) * 0.001;
 }
 
-float CounterCommand(TimerState& state, TimerCommand command) {
-    int64_t now;
-    if (state.stopTime != 0 && UsesStopReading(command)) {
-        now = state.stopTime;
-    } else {
-        LARGE_INTEGER reading;
-        QueryPerformanceCounter(&reading);
-        now = reading.QuadPart;
-    }
-    auto seconds = [&](int64_t ticks) {
-        return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(state.frequency));
-    };
+int64_t CounterClock() {
+    LARGE_INTEGER reading;
+    QueryPerformanceCounter(&reading);
+    return reading.QuadPart;
+}
+
+// One command on one path: `readClock` gives the clock reading, `tenth` is a tenth of a second
+// and `seconds` turns a time of the path into seconds.
+template <typename Time, typename ReadClock, typename Seconds>
+float RunCommand(int32_t& stopped, TimerTimes<Time>& t, TimerCommand command, Time tenth, ReadClock readClock,
+                 Seconds seconds) {
+    // While there is a stop reading, every command but Start and GetAbsoluteTime uses it.
+    bool useStopReading =
+        t.stopTime != Time{} && command != TimerCommand::Start && command != TimerCommand::GetAbsoluteTime;
+    Time now = useStopReading ? t.stopTime : readClock();
 
     switch (command) {
         case TimerCommand::Reset:
-            state.baseTime = now;
-            state.lastElapsedTime = now;
-            state.stopTime = 0;
-            state.stopped = 0;
+            t.baseTime = now;
+            t.lastElapsedTime = now;
+            t.stopTime = Time{};
+            stopped = 0;
             return 0.0f;
         case TimerCommand::Start:
-            if (state.stopped) state.baseTime += now - state.stopTime;
-            state.stopTime = 0;
-            state.stopped = 0;
-            state.lastElapsedTime = now;
+            if (stopped) t.baseTime += now - t.stopTime;
+            t.stopTime = Time{};
+            stopped = 0;
+            t.lastElapsedTime = now;
             return 0.0f;
         case TimerCommand::Stop:
-            if (!state.stopped) {
-                state.stopTime = now;
-                state.lastElapsedTime = now;
-                state.stopped = 1;
+            if (!stopped) {
+                t.stopTime = now;
+                t.lastElapsedTime = now;
+                stopped = 1;
             }
             return 0.0f;
         case TimerCommand::Advance:
             // A running timer keeps running, a tenth of a second further on.
-            if (state.stopped)
-                state.stopTime += state.frequency / 10;
+            if (stopped)
+                t.stopTime += tenth;
             else
-                state.baseTime -= state.frequency / 10;
+                t.baseTime -= tenth;
             return 0.0f;
         case TimerCommand::GetAbsoluteTime:
             return seconds(now);
         case TimerCommand::GetAppTime:
-            return seconds(now - state.baseTime);
+            return seconds(now - t.baseTime);
         case TimerCommand::GetElapsedTime: {
-            int64_t elapsed = now - state.lastElapsedTime;
-            state.lastElapsedTime = now;
+            Time elapsed = now - t.lastElapsedTime;
+            t.lastElapsedTime = now;
             return seconds(elapsed);
-        }
-    }
-    return -1.0f;
-}
-
-float FallbackCommand(TimerState& state, TimerCommand command) {
-    double now = state.fallbackStopTime != 0.0 && UsesStopReading(command) ? state.fallbackStopTime
-                                                                           : FallbackClock(state);
-
-    switch (command) {
-        case TimerCommand::Reset:
-            state.fallbackBaseTime = now;
-            state.fallbackLastElapsedTime = now;
-            state.fallbackStopTime = 0.0;
-            state.stopped = 0;
-            return 0.0f;
-        case TimerCommand::Start:
-            if (state.stopped) state.fallbackBaseTime += now - state.fallbackStopTime;
-            state.fallbackStopTime = 0.0;
-            state.stopped = 0;
-            state.fallbackLastElapsedTime = now;
-            return 0.0f;
-        case TimerCommand::Stop:
-            if (!state.stopped) {
-                state.fallbackStopTime = now;
-                state.fallbackLastElapsedTime = now;
-                state.stopped = 1;
-            }
-            return 0.0f;
-        case TimerCommand::Advance:
-            if (state.stopped)
-                state.fallbackStopTime += kAdvanceSeconds;
-            else
-                state.fallbackBaseTime -= kAdvanceSeconds;
-            return 0.0f;
-        case TimerCommand::GetAbsoluteTime:
-            return static_cast<float>(now);
-        case TimerCommand::GetAppTime:
-            return static_cast<float>(now - state.fallbackBaseTime);
-        case TimerCommand::GetElapsedTime: {
-            double elapsed = now - state.fallbackLastElapsedTime;
-            state.fallbackLastElapsedTime = now;
-            return static_cast<float>(elapsed);
         }
     }
     return -1.0f;
@@ -135,7 +90,14 @@ float QueryTimer(TimerState& state, TimerCommand command) {
         state.frequency = frequency.QuadPart;
     }
     if (!KnownCommand(command)) return -1.0f;
-    return state.usesCounter ? CounterCommand(state, command) : FallbackCommand(state, command);
+    if (state.usesCounter) {
+        return RunCommand(state.stopped, state.counter, command, state.frequency / 10, CounterClock, [&](int64_t ticks) {
+            return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(state.frequency));
+        });
+    }
+    return RunCommand(
+        state.stopped, state.fallback, command, static_cast<double>(kAdvanceSeconds), [&] { return FallbackClock(state); },
+        [](double seconds) { return static_cast<float>(seconds); });
 }
 
 float QueryTimer(TimerCommand command) {

@@ -15,20 +15,22 @@ enum class TimerCommand : int32_t {
     GetElapsedTime = 6,
 };
 
+// The readings one path keeps: ticks on the counter path, seconds on the fallback path.
+template <typename Time>
+struct TimerTimes {
+    Time baseTime{};
+    Time stopTime{};
+    Time lastElapsedTime{};
+};
+
 // State kept from call to call. The timer begins stopped, with no stop reading.
 struct TimerState {
     bool initialised = false;
     bool usesCounter = false;
     int32_t stopped = 1;
-    // Counter path, in ticks.
-    int64_t frequency = 0;
-    int64_t baseTime = 0;
-    int64_t stopTime = 0;
-    int64_t lastElapsedTime = 0;
-    // Fallback path, in seconds.
-    double fallbackBaseTime = 0.0;
-    double fallbackStopTime = 0.0;
-    double fallbackLastElapsedTime = 0.0;
+    int64_t frequency = 0;  // counter ticks per second
+    TimerTimes<int64_t> counter;
+    TimerTimes<double> fallback;
     // The millisecond time carried on past its 32-bit wrap.
     bool millisecondsRead = false;
     DWORD lastMilliseconds = 0;

@@ -153,7 +153,7 @@ TEST_F(QueryTimerPathTest, CounterAdvanceAddsExactlyATenthOfTheFrequency) {
     platform::testing::AdvanceManualClock(kSecond);
     QueryTimer(state, TimerCommand::Stop);
     for (int i = 0; i < 3; ++i) QueryTimer(state, TimerCommand::Advance);
-    EXPECT_EQ(state.stopTime, 8 * kSecond + 3 * (kSecond / 10));
+    EXPECT_EQ(state.counter.stopTime, 8 * kSecond + 3 * (kSecond / 10));
     EXPECT_EQ(QueryTimer(state, TimerCommand::GetAppTime), static_cast<float>(1.3));
 }
 
