@@ -1,6 +1,7 @@
 #include "registry/store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +25,11 @@ std::string UserFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config == '/') return std::string(config) + "/oceliva/user.reg";
     const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/oceliva/user.reg";
+    if (!home || *home != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : "";
+    }
+    return std::string(home) + "/.config/oceliva/user.reg";
 }
 
 std::string SystemFile() {
