@@ -108,6 +108,32 @@ protected:
         EXPECT_EQ(effect->End(), S_OK);
     }
 
+    // One particle at the centre of the screen, as the particle system draws its cloud.
+    void DrawParticle(ID3DXEffect* fx) {
+        const float particle[4] = {0, 0, 0.5f, 0};
+        Run(fx, [&] {
+            device_->SetFVF(0x30102);
+            device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, particle, 16);
+        });
+    }
+
+    // A square sprite of `size` pixels (within one) at the centre of the frame.
+    void ExpectCentredSprite(int size) {
+        const auto frame = Frame();
+        EXPECT_NEAR(LitRun(frame, 32, 32, true), size, 1);
+        EXPECT_NEAR(LitRun(frame, 32, 32, false), size, 1);
+    }
+
+    // Strands seen through identity matrices: clip space is where the spline puts them.
+    void PlaceStrands(ID3DXEffect* fx, const std::vector<D3DXMATRIX>& segments, float eyeZ) {
+        const D3DXMATRIX identity = Identity();
+        const D3DXVECTOR4 eye(0, 0, eyeZ, 1);
+        fx->SetMatrix("modelViewProj", &identity);
+        fx->SetMatrix("matrixWorld", &identity);
+        fx->SetMatrixArray("m_ms", segments.data(), UINT(segments.size()));
+        fx->SetVector("veye", &eye);
+    }
+
     void DrawStrands(const std::vector<StrandVertex>& points) {
         if (!strandDeclaration_) {
             const D3DVERTEXELEMENT9 elements[] = {
@@ -173,21 +199,16 @@ TEST_F(EffectTest, ParticleSpriteSizeFallsWithDistance) {
     ID3DXEffect* fx = Effect("particles.fx");
     ASSERT_NE(fx, nullptr);
     const D3DXMATRIX identity = Identity();
-    const float particle[4] = {0, 0, 0.5f, 0};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
         Clear();
         fx->SetFloat("scale", c.scale);
         fx->SetMatrix("mViewProj", &identity);
         fx->SetVector("view_position", &c.eye);
         fx->SetTexture("texsnow0", Solid(0xffffff));
         fx->SetTechnique("T0");
-        Run(fx, [&] {
-            device_->SetFVF(0x30102);
-            device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, particle, 16);
-        });
-        const auto frame = Frame();
-        EXPECT_NEAR(LitRun(frame, 32, 32, true), c.size, 1) << c.scale;
-        EXPECT_NEAR(LitRun(frame, 32, 32, false), c.size, 1) << c.scale;
+        DrawParticle(fx);
+        ExpectCentredSprite(c.size);
     }
 }
 
@@ -202,11 +223,7 @@ TEST_F(EffectTest, ParticleSpriteShowsItsTextureUpright) {
     fx->SetVector("view_position", &eye);
     fx->SetTexture("texsnow0", textures_.back());
     Clear();
-    const float particle[4] = {0, 0, 0.5f, 0};
-    Run(fx, [&] {
-        device_->SetFVF(0x30102);
-        device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, particle, 16);
-    });
+    DrawParticle(fx);
     SavePng("particle_sprite.png");
     const Rgb topLeft = Pixel(19, 19), topRight = Pixel(44, 19), bottomLeft = Pixel(19, 44), bottomRight = Pixel(44, 44);
     EXPECT_GT(topLeft.r, 240);
@@ -226,42 +243,31 @@ TEST_F(EffectTest, StrandSpriteSizeByDistanceAndPlaceAlongTheStrand) {
     const Case cases[] = {{10, 0, 15}, {10, 1, 6}, {8, 0.5f, 8}};
     ID3DXEffect* fx = Effect("strands.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX identity = Identity();
-    const D3DXVECTOR4 eye(0, 0, -1999.5f, 1);
     const float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
-    std::vector<D3DXMATRIX> segments(9, Cubic(x, y, 0.5f));
+    const std::vector<D3DXMATRIX> segments(9, Cubic(x, y, 0.5f));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.s);
         Clear();
-        fx->SetMatrix("modelViewProj", &identity);
-        fx->SetMatrix("matrixWorld", &identity);
-        fx->SetMatrixArray("m_ms", segments.data(), 9);
-        fx->SetVector("veye", &eye);
+        PlaceStrands(fx, segments, -1999.5f);
         fx->SetFloat("scale", c.scale);
         fx->SetFloat("intensity", 1);
         fx->SetFloat("choise", 1);
         fx->SetTexture("renderTexture0", Solid(0xffffff));
         Run(fx, [&] { DrawStrands({StrandVertex{{1, 0, 0, 0, 0, 0, 0, 0, 0}, 0.5f, c.s}}); });
-        const auto frame = Frame();
-        EXPECT_NEAR(LitRun(frame, 32, 32, true), c.size, 1) << c.s;
-        EXPECT_NEAR(LitRun(frame, 32, 32, false), c.size, 1) << c.s;
+        ExpectCentredSprite(c.size);
     }
 }
 
 TEST_F(EffectTest, StrandPointIsTheSplineOfTheWeightedSegment) {
     ID3DXEffect* fx = Effect("strands.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX identity = Identity();
-    const D3DXVECTOR4 eye(0, 0, -1999.5f, 1);
     // Every segment but 5 puts its point far off screen; segment 5 is the cubic
     // x(u) = 0.8u^3 - 0.4u^2 + 0.2u - 0.3, y = 0.25: at u = 0.5, x = -0.2.
     const float off[4] = {0, 0, 0, 5}, flat[4] = {0, 0, 0, 0};
     const float cx[4] = {0.8f, -0.4f, 0.2f, -0.3f}, cy[4] = {0, 0, 0, 0.25f};
     std::vector<D3DXMATRIX> segments(9, Cubic(off, flat, 0.5f));
     segments[5] = Cubic(cx, cy, 0.5f);
-    fx->SetMatrix("modelViewProj", &identity);
-    fx->SetMatrix("matrixWorld", &identity);
-    fx->SetMatrixArray("m_ms", segments.data(), 9);
-    fx->SetVector("veye", &eye);
+    PlaceStrands(fx, segments, -1999.5f);
     fx->SetFloat("scale", 2);  // 3 pixels
     fx->SetFloat("intensity", 1);
     fx->SetFloat("choise", 1);
@@ -295,15 +301,10 @@ TEST_F(EffectTest, StrandColourTexturedOrDistanceFadedTimesIntensity) {
     };
     ID3DXEffect* fx = Effect("strands.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX identity = Identity();
     const float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
-    std::vector<D3DXMATRIX> segments(9, Cubic(x, y, 0.5f));
+    const std::vector<D3DXMATRIX> segments(9, Cubic(x, y, 0.5f));
     for (const Case& c : cases) {
-        const D3DXVECTOR4 eye(0, 0, c.eyeZ, 1);
-        fx->SetMatrix("modelViewProj", &identity);
-        fx->SetMatrix("matrixWorld", &identity);
-        fx->SetMatrixArray("m_ms", segments.data(), 9);
-        fx->SetVector("veye", &eye);
+        PlaceStrands(fx, segments, c.eyeZ);
         fx->SetFloat("scale", 4);
         fx->SetFloat("intensity", c.intensity);
         fx->SetFloat("choise", c.choise);
@@ -461,14 +462,10 @@ TEST_F(EffectTest, BeginSavesWhatThePassChangesAndEndRestoresIt) {
 TEST_F(EffectTest, ParametersChangedDuringAPassReachTheNextDraw) {
     ID3DXEffect* fx = Effect("strands.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX identity = Identity();
-    const D3DXVECTOR4 eye(0, 0, -1999.5f, 1);
     const float flat[4] = {0, 0, 0, 0};
     const float left[4] = {0, 0, 0, -0.5f}, right[4] = {0, 0, 0, 0.5f};
     std::vector<D3DXMATRIX> atLeft(9, Cubic(left, flat, 0.5f)), atRight(9, Cubic(right, flat, 0.5f));
-    fx->SetMatrix("modelViewProj", &identity);
-    fx->SetMatrix("matrixWorld", &identity);
-    fx->SetVector("veye", &eye);
+    PlaceStrands(fx, atRight, -1999.5f);
     fx->SetFloat("scale", 4);
     fx->SetFloat("choise", 1);
     fx->SetTexture("renderTexture0", Solid(0xffffff));
@@ -511,11 +508,7 @@ TEST_F(EffectTest, LostAndResetTwiceKeepsTheEffectWorking) {
     fx->SetVector("view_position", &eye);
     fx->SetTexture("texsnow0", Solid(0xffffff));
     Clear();
-    const float particle[4] = {0, 0, 0.5f, 0};
-    Run(fx, [&] {
-        device_->SetFVF(0x30102);
-        device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, particle, 16);
-    });
+    DrawParticle(fx);
     EXPECT_GT(Pixel(32, 32).r, 200);
 }
 

@@ -43,6 +43,18 @@ double Mean(const DecodedImage& image, int c, Pick pick) {
 
 double Radius(int x, int y) { return std::hypot(x - 63.5, y - 63.5); }
 
+// Streaks across: neighbours along a row (from column `fromX` on) differ less than neighbours down a column.
+void ExpectStreaksAcross(const DecodedImage& image, uint32_t fromX) {
+    double across = 0, down = 0;
+    for (uint32_t y = 0; y + 1 < image.height; ++y)
+        for (uint32_t x = fromX; x + 1 < image.width; ++x) {
+            const int p = Channel(image.pixels[y * image.width + x], 0);
+            across += std::abs(p - Channel(image.pixels[y * image.width + x + 1], 0));
+            down += std::abs(p - Channel(image.pixels[(y + 1) * image.width + x], 0));
+        }
+    EXPECT_LT(across * 2, down);
+}
+
 }  // namespace
 
 struct StoredForm {
@@ -116,15 +128,7 @@ TEST(StripImage, BrightSecondQuarterAndDarkBandBelowTheMiddle) {
     EXPECT_NEAR(rows(64, 128), 200, 12);
     EXPECT_NEAR(rows(144, 170), 110, 8);
     EXPECT_GT(rows(224, 256), rows(176, 208));
-    // Fibres across: neighbours along a row differ less than neighbours down a column.
-    double across = 0, down = 0;
-    for (uint32_t y = 0; y + 1 < image.height; ++y)
-        for (uint32_t x = 0; x + 1 < image.width; ++x) {
-            const int p = Channel(image.pixels[y * 128 + x], 0);
-            across += std::abs(p - Channel(image.pixels[y * 128 + x + 1], 0));
-            down += std::abs(p - Channel(image.pixels[(y + 1) * 128 + x], 0));
-        }
-    EXPECT_LT(across * 2, down);
+    ExpectStreaksAcross(image, 0);
 }
 
 TEST(RimImage, BrightColumnBandAndStreaksAcross) {
@@ -133,14 +137,7 @@ TEST(RimImage, BrightColumnBandAndStreaksAcross) {
     EXPECT_NEAR(columns(16, 29), 210, 10);
     EXPECT_NEAR(columns(0, 10), 135, 10);
     EXPECT_NEAR(columns(36, 64), 135, 10);
-    double across = 0, down = 0;
-    for (uint32_t y = 0; y + 1 < image.height; ++y)
-        for (uint32_t x = 32; x + 1 < image.width; ++x) {
-            const int p = Channel(image.pixels[y * 64 + x], 0);
-            across += std::abs(p - Channel(image.pixels[y * 64 + x + 1], 0));
-            down += std::abs(p - Channel(image.pixels[(y + 1) * 64 + x], 0));
-        }
-    EXPECT_LT(across * 2, down);
+    ExpectStreaksAcross(image, 32);  // away from the band
 }
 
 TEST(ParticleSprite, PuffsInTheMiddleFadingToBlackCorners) {
