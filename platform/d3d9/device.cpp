@@ -108,7 +108,7 @@ void Device::OnWindowEvent(HWND window, int event) {
     case user::SurfaceEvent::DisplayLost:
         if (fullScreen_) LoseDevice(true);
         break;
-    case user::SurfaceEvent::Restored: displayLost_ = false; break;
+    case user::SurfaceEvent::Restored: break;  // TestCooperativeLevel sees it is back
     case user::SurfaceEvent::Destroyed:
         surface_ = nullptr;
         if (fullScreen_) LoseDevice(false);
@@ -269,9 +269,13 @@ HRESULT Device::TestCooperativeLevel() {
     }
     if (fullScreen_ || cooperation_ != Cooperation::Ok) {
         user::WindowSurface ws{};
-        const bool usable = window_ && user::GetWindowSurface(window_, &ws) && !ws.minimized;
+        const bool displayBack = !displayLost_ || Direct3D::DisplayOf(adapter_) >= 0;
+        const bool usable = window_ && user::GetWindowSurface(window_, &ws) && !ws.minimized && displayBack;
         if (!usable) LoseDevice(false);
-        if (cooperation_ == Cooperation::Lost && usable && !displayLost_) cooperation_ = Cooperation::NotReset;
+        if (cooperation_ == Cooperation::Lost && usable) {
+            displayLost_ = false;
+            cooperation_ = Cooperation::NotReset;
+        }
     }
     switch (cooperation_) {
     case Cooperation::Lost: return D3DERR_DEVICELOST;

@@ -92,7 +92,7 @@ private:
     void ReleaseFramebuffer();
     void SetDefaultStates();
     void OnWindowEvent(HWND window, int event);
-    // Lost until the window is back (and, after `displayLost`, until it is restored).
+    // Lost until the window is back (and, after `displayLost`, its adapter's display too).
     void LoseDevice(bool displayLost);
     // Makes the context current on the device's framebuffer; false when nothing can be drawn.
     bool BeginGl();

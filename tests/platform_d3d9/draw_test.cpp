@@ -236,6 +236,51 @@ TEST_F(DrawTest, BlendingAddsOrWeighsBySourceColour) {
     }
 }
 
+// A texture drawn at an eighth of its size samples a smaller level only when mipmapping is on.
+TEST_F(DrawTest, MipLevelsFollowTheMipFilter) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(texture->GetLevelCount(), 7u);
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(level, &desc);
+        EXPECT_EQ(desc.Width, 64u >> level);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < desc.Height; ++y)
+            for (UINT x = 0; x < desc.Width; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
+                    level == 0 ? D3DCOLOR_XRGB(255, 0, 0) : D3DCOLOR_XRGB(0, 255, 0);
+        texture->UnlockRect(level);
+    }
+    struct Vertex {
+        float x, y, z, u, v;
+    };
+    // 8 x 8 pixels at the top-left corner.
+    const float right = -1 + 16.0f / kWidth, bottom = 1 - 16.0f / kHeight;
+    const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0}, {right, 1, 0.5f, 1, 0}, {-1, bottom, 0.5f, 0, 1}, {right, bottom, 0.5f, 1, 1}};
+    for (DWORD mip : {D3DTEXF_NONE, D3DTEXF_POINT}) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device_->BeginScene();
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetTexture(0, texture);
+        device_->SetSamplerState(0, D3DSAMP_MIPFILTER, mip);
+        device_->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+        device_->EndScene();
+        Picture p = PresentAndCapture(device_);
+        EXPECT_EQ(p.At(4, 4), mip == D3DTEXF_NONE ? (Rgb{255, 0, 0}) : (Rgb{0, 255, 0})) << "mip filter " << mip;
+        EXPECT_EQ(p.At(12, 4), (Rgb{0, 0, 0}));
+    }
+    IDirect3DVertexBuffer9* stream = nullptr;
+    UINT offset = 1, stride = 1;
+    device_->GetStreamSource(0, &stream, &offset, &stride);
+    EXPECT_EQ(stream, nullptr);  // a draw from memory leaves stream 0 unset
+    texture->Release();
+}
+
 TEST_F(DrawTest, ShaderErrorsAreReportedWithTheStage) {
     device_ = CreateWindowedDevice();
     std::string error;

@@ -181,6 +181,25 @@ TEST_F(FullScreenTest, LostWhileMinimizedThenNotResetThenReset) {
     vb->Release();
 }
 
+TEST_F(FullScreenTest, LostWithItsDisplayUntilTheDisplayIsBack) {
+    platform::testing::SimulateDisplays({{{0, 0, 1024, 768}}, {{1024, 0, 2048, 768}}});
+    D3DPRESENT_PARAMETERS p = FullScreenParameters(window_, 800, 600);
+    ASSERT_EQ(d3d_->CreateDevice(1, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
+    RECT r{};
+    GetWindowRect(window_, &r);
+    EXPECT_EQ(r.left, 1024);
+    platform::testing::SimulateDisplays({{{0, 0, 1024, 768}}});
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    platform::testing::SimulateDisplays({{{0, 0, 1024, 768}}, {{1024, 0, 2048, 768}}});
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    D3DDISPLAYMODE mode{};
+    d3d_->GetAdapterDisplayMode(1, &mode);
+    EXPECT_EQ(mode.Width, 800u);
+}
+
 TEST_F(ResetTest, WindowedDeviceIsNotLostWhenMinimized) {
     HWND window = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
     D3DPRESENT_PARAMETERS p = WindowedParameters();
