@@ -7,7 +7,8 @@
 namespace platform::testing {
 
 // HKEY_CURRENT_USER becomes <directory>/user.reg and HKEY_LOCAL_MACHINE <directory>/system.reg
-// (still read-only through the API; a test seeds it by writing the file).
+// (still read-only through the API; a test seeds it by writing the file). A directory that
+// cannot be created makes every write fail, as a key that cannot be written.
 void SetRegistryDirectory(const std::string& directory);
 
 // The file that holds a root key (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE).
