@@ -49,14 +49,20 @@ std::vector<IconImage> DrawLarge() {
     return {Draw(91, 24, colours)};
 }
 
-// Sixteen colours: magenta and light magenta of the standard palette, white tentacles.
-std::vector<IconImage> DrawSmall() {
+// Sixteen colours of the standard palette, white tentacles: magenta for the settings page, cyan
+// for the help page.
+std::vector<IconImage> DrawSettings() {
     const uint32_t colours[4] = {kClear, 0xFF800080, 0xFFFF00FF, 0xFFFFFFFF};
     return {Draw(16, 4, colours), Draw(32, 4, colours)};
 }
 
+std::vector<IconImage> DrawHelp() {
+    const uint32_t colours[4] = {kClear, 0xFF008080, 0xFF00FFFF, 0xFFFFFFFF};
+    return {Draw(16, 4, colours), Draw(32, 4, colours)};
+}
+
 const platform::EmbeddedIcon kSaverIcon(133, DrawLarge);
-const platform::EmbeddedIcon kSettingsIcon(140, DrawSmall);
-const platform::EmbeddedIcon kHelpIcon(142, DrawSmall);
+const platform::EmbeddedIcon kSettingsIcon(140, DrawSettings);
+const platform::EmbeddedIcon kHelpIcon(142, DrawHelp);
 
 }  // namespace
