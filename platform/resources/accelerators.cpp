@@ -13,18 +13,13 @@ EmbeddedAccelerators::EmbeddedAccelerators(unsigned id, std::span<const ACCEL> e
 namespace platform::resources {
 
 std::span<const ACCEL> AcceleratorEntries(HACCEL table) {
-    auto* wanted = reinterpret_cast<std::vector<ACCEL>*>(table);
-    for (auto& [id, entries] : TheTable().accelerators)
-        if (&entries == wanted) return entries;
-    return {};
+    const std::vector<ACCEL>* entries = FindByHandle(TheTable().accelerators, table);
+    return entries ? std::span<const ACCEL>(*entries) : std::span<const ACCEL>();
 }
 
 }  // namespace platform::resources
 
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) {
-    unsigned id = 0;
-    if (!platform::resources::IsProgram(instance) || !platform::resources::IntegerId(name, &id)) return nullptr;
-    auto& tables = platform::resources::TheTable().accelerators;
-    auto found = tables.find(id);
-    return found == tables.end() ? nullptr : reinterpret_cast<HACCEL>(&found->second);
+    auto* table = platform::resources::FindById(platform::resources::TheTable().accelerators, instance, name);
+    return reinterpret_cast<HACCEL>(table);
 }

@@ -13,11 +13,8 @@ std::string UpperCase(const char* text) {
     return result;
 }
 
-platform::resources::CustomResource* FromHandle(HRSRC handle) {
-    auto* wanted = reinterpret_cast<platform::resources::CustomResource*>(handle);
-    for (auto& [key, resource] : platform::resources::TheTable().custom)
-        if (&resource == wanted) return &resource;
-    return nullptr;
+platform::resources::CustomResource* FromHandle(const void* handle) {
+    return platform::resources::FindByHandle(platform::resources::TheTable().custom, handle);
 }
 
 }  // namespace
@@ -53,7 +50,7 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
 }
 
 LPVOID LockResource(HGLOBAL data) {
-    auto* resource = FromHandle(static_cast<HRSRC>(data));
+    auto* resource = FromHandle(data);
     return resource ? const_cast<void*>(resource->data) : nullptr;
 }
 

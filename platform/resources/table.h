@@ -35,4 +35,22 @@ bool IsProgram(HMODULE module);
 // The integer id a resource name stands for; false for names given as text.
 bool IntegerId(LPCSTR name, unsigned* id);
 
+// The entry of the program's `entries` that a module and a resource name select; null when
+// there is none.
+template <typename Map>
+typename Map::mapped_type* FindById(Map& entries, HMODULE module, LPCSTR name) {
+    unsigned id = 0;
+    if (!IsProgram(module) || !IntegerId(name, &id)) return nullptr;
+    auto found = entries.find(id);
+    return found == entries.end() ? nullptr : &found->second;
+}
+
+// The entry a handle points to; null for a handle that is none of `entries`.
+template <typename Map>
+typename Map::mapped_type* FindByHandle(Map& entries, const void* handle) {
+    for (auto& [key, entry] : entries)
+        if (static_cast<const void*>(&entry) == handle) return &entry;
+    return nullptr;
+}
+
 }  // namespace platform::resources
