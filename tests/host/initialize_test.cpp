@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host_constants.h"
+#include "host_test_support.h"
+#include "recording_host.h"
+
+namespace {
+
+struct Box {
+    std::string text, caption;
+    UINT type;
+};
+
+// Closes the main window once a number of frames have been advanced.
+class ClosingHost : public RecordingHost {
+public:
+    int closeAfterFrames = 0;
+    HRESULT AdvanceScene() override {
+        RecordingHost::AdvanceScene();
+        if (++frames == closeAfterFrames) PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+        return S_OK;
+    }
+
+private:
+    int frames = 0;
+};
+
+// Start-up on the platform's own Direct3D with a simulated display; message boxes are recorded.
+class Startup : public ::testing::Test {
+protected:
+    Startup() {
+        platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
+        platform::testing::AnswerMessageBoxes([this](const std::string& text, const std::string& caption, UINT type) {
+            boxes.push_back({text, caption, type});
+            return IDOK;
+        });
+        UseFreshRegistry();
+    }
+    ~Startup() override {
+        if (IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
+        DrainQueue();
+        platform::testing::AnswerMessageBoxes(nullptr);
+        platform::testing::SetCommandLineText(nullptr);
+        platform::testing::ResetD3D9Faults();
+        platform::testing::SimulateDisplays({});
+    }
+
+    HRESULT Start(const char* commandLine) {
+        platform::testing::SetCommandLineText(commandLine);
+        return host.Initialize(GetModuleHandleA(nullptr));
+    }
+
+    std::vector<Box> boxes;
+    ClosingHost host;
+};
+
+TEST_F(Startup, ConfigureLoadsTheSettingsAndShowsThem) {
+    EXPECT_EQ(Start("oceliva.scr /c"), S_OK);
+    EXPECT_EQ(host.mode, SaverMode::Configure);
+    EXPECT_FALSE(host.errorMode);
+    EXPECT_EQ(host.mainWindow, nullptr);
+    EXPECT_GE(host.adapterCount, 1u);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"RegisterSoftwareRenderer", "LoadSettings"}));
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.Count("ShowSettings"), 1);
+    EXPECT_EQ(host.adapterCount, 0u);
+    EXPECT_EQ(host.direct3D, nullptr);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Startup, MissingDirect3DShowsItsBoxAndEnds) {
+    platform::testing::FailDirect3DCreate(true);
+    EXPECT_EQ(Start("oceliva.scr"), E_FAIL);
+    EXPECT_TRUE(host.errorMode);
+    EXPECT_EQ(host.errorCode, SaverError::NoDirect3D);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "DirectX9 not installed\nThis program will exit!");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(host.Count("ShowSettings"), 0);
+}
+
+TEST_F(Startup, NoUsableAdapterKeepsTheSettingsUnloaded) {
+    platform::testing::SimulateDisplays({{.rect = {0, 0, 320, 240}}});
+    EXPECT_EQ(Start("oceliva.scr /c"), S_OK);
+    EXPECT_TRUE(host.errorMode);
+    EXPECT_EQ(host.errorCode, SaverError::NoCompatibleDevices);
+    EXPECT_EQ(host.Count("LoadSettings"), 0);
+    host.Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not find any compatible Direct3D devices.");
+    EXPECT_EQ(boxes[0].caption, "Oceliva Screensaver");
+}
+
+TEST_F(Startup, FailingSoftwareRendererHookIsAnErrorMode) {
+    host.results["RegisterSoftwareRenderer"] = SaverError::InitFailed;
+    EXPECT_EQ(Start("oceliva.scr /c"), S_OK);
+    EXPECT_TRUE(host.errorMode);
+    EXPECT_EQ(host.errorCode, SaverError::InitFailed);
+    EXPECT_EQ(host.adapterCount, 0u);
+}
+
+TEST_F(Startup, PreviewWithoutAUsableParentEndsQuietly) {
+    for (const char* commandLine : {"oceliva.scr /p", "oceliva.scr /p 0", "oceliva.scr /p 12345"}) {
+        RecordingHost preview;
+        platform::testing::SetCommandLineText(commandLine);
+        EXPECT_EQ(preview.Initialize(GetModuleHandleA(nullptr)), E_FAIL) << commandLine;
+        EXPECT_EQ(preview.mainWindow, nullptr);
+        EXPECT_EQ(preview.direct3D, nullptr);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Startup, PreviewWaitsThenRunsUntilItsWindowCloses) {
+    platform::testing::CreateForeignWindow(0x5e00001, 152, 112);
+    EXPECT_EQ(Start("oceliva.scr /p 98566145"), S_OK);
+    EXPECT_EQ(host.mode, SaverMode::Preview);
+    ASSERT_NE(host.mainWindow, nullptr);
+    EXPECT_FALSE(host.previewWaiting);
+    EXPECT_FALSE(host.errorMode);
+    EXPECT_TRUE(SameRect(host.renderRect, RECT{0, 0, 152, 112}));
+
+    host.calls.clear();
+    host.closeAfterFrames = 3;
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.Count("InitScene"), 1);
+    EXPECT_EQ(host.Count("AdvanceScene"), 3);
+    EXPECT_EQ(host.Count("RenderScene 0"), 3);
+    EXPECT_EQ(host.Count("CreateDeviceResources 0"), 1);
+    EXPECT_EQ(host.Count("RestoreDeviceResources 0"), 1);
+    EXPECT_EQ(host.Count("OnDeviceLost 0"), 1);
+    EXPECT_EQ(host.Count("DestroyDeviceResources 0"), 1);
+    EXPECT_EQ(host.Count("ShutdownScene"), 1);
+    EXPECT_TRUE(boxes.empty());
+    platform::testing::DestroyForeignWindow(0x5e00001);
+}
+
+// Holds the single-instance event for the rest of the process, so it runs last of the start-ups.
+TEST_F(Startup, SecondCopyEndsAtOnceExceptConfigureAndPreview) {
+    CreateEventA(nullptr, FALSE, FALSE, HostNames::kInstanceEvent);
+    for (const char* commandLine : {"oceliva.scr /s", "oceliva.scr /t", "oceliva.scr /a"}) {
+        RecordingHost second;
+        platform::testing::SetCommandLineText(commandLine);
+        EXPECT_EQ(second.Initialize(GetModuleHandleA(nullptr)), E_FAIL) << commandLine;
+        EXPECT_EQ(second.monitorCount, 0u);
+        EXPECT_EQ(second.mainWindow, nullptr);
+    }
+    EXPECT_EQ(Start("oceliva.scr /c"), S_OK);
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
