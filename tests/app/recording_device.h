@@ -128,3 +128,30 @@ private:
     CallLog& log;
     std::string name;
 };
+
+// Logs each line with its rectangle, format and colour.
+class RecordingFont final : public ID3DXFont {
+public:
+    explicit RecordingFont(CallLog& log_) : log(log_) {}
+
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    INT DrawTextA(LPD3DXSPRITE, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR colour) override {
+        log.push_back("Text " + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
+                      std::to_string(rect->right) + " " + std::to_string(rect->bottom) + " " + std::to_string(count) +
+                      " " + std::to_string(format) + " " + std::to_string(colour) + " [" + text + "]");
+        return 20;
+    }
+    HRESULT OnLostDevice() override {
+        log.push_back("font Lost");
+        return D3D_OK;
+    }
+    HRESULT OnResetDevice() override {
+        log.push_back("font Reset");
+        return D3D_OK;
+    }
+
+private:
+    CallLog& log;
+};

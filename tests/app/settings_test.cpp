@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/saver_app.h"
+#include "platform/testing.h"
+
+namespace {
+
+constexpr const char* kKey = "Software\\Quarnel\\Oceliva";
+
+// Every test gets an empty registry of its own.
+class SceneSettings : public ::testing::Test {
+protected:
+    SceneSettings() {
+        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
+        dir = std::filesystem::path(tmp ? tmp : "/tmp") /
+              ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        platform::testing::SetRegistryDirectory(dir.string());
+    }
+    ~SceneSettings() override { std::filesystem::remove_all(dir); }
+
+    static void Store(const char* name, DWORD type, const void* data, DWORD size) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(key);
+    }
+    static void StoreDword(const char* name, DWORD value) { Store(name, REG_DWORD, &value, sizeof value); }
+    static bool Stored(const char* name, DWORD* value) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        DWORD type = 0, size = sizeof *value;
+        const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS && type == REG_DWORD && size == 4;
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(SceneSettings, NoKeyKeepsTheDefaultsAndCreatesTheKey) {
+    SaverApp app;
+    EXPECT_EQ(app.LoadSettings(), ERROR_SUCCESS);
+    EXPECT_EQ(app.settings.glow, 1u);
+    EXPECT_EQ(app.settings.jellyfishCount, 1u);
+    EXPECT_EQ(app.settings.exitOnMouse, 0u);
+    EXPECT_EQ(app.settings.light, 20u);
+    EXPECT_EQ(app.settings.particleCount, 8000u);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(SceneSettings, StoredValuesAreLimitedNotRejected) {
+    struct Case {
+        const char* name;
+        DWORD stored;
+        uint32_t SaverSettings::*field;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"Num", 0, &SaverSettings::jellyfishCount, 1},
+        {"Num", 65, &SaverSettings::jellyfishCount, 64},
+        {"Num", 0xFFFFFFFFu, &SaverSettings::jellyfishCount, 64},
+        {"Num", 12, &SaverSettings::jellyfishCount, 12},
+        {"NumofP", 25000, &SaverSettings::particleCount, 20000},
+        {"NumofP", 0, &SaverSettings::particleCount, 0},
+        {"NumofP", 0xFFFFFFF6u, &SaverSettings::particleCount, 20000},
+        {"Light", 500, &SaverSettings::light, 100},
+        {"Glow", 2, &SaverSettings::glow, 2},
+        {"ExitonMouse", 2, &SaverSettings::exitOnMouse, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
+        StoreDword(c.name, c.stored);
+        SaverApp app;
+        app.LoadSettings();
+        EXPECT_EQ(app.settings.*c.field, c.expected);
+    }
+}
+
+TEST_F(SceneSettings, OnlyFourByteValuesOfAnyTypeAreRead) {
+    const DWORD four = 7;
+    Store("Num", REG_BINARY, &four, 4);
+    Store("NumofP", REG_SZ, "1234", 5);
+    const unsigned char two[2] = {9, 0};
+    Store("Glow", REG_BINARY, two, 2);
+    SaverApp app;
+    app.LoadSettings();
+    EXPECT_EQ(app.settings.jellyfishCount, 7u);
+    EXPECT_EQ(app.settings.particleCount, 8000u) << "a string is longer than 4 bytes";
+    EXPECT_EQ(app.settings.glow, 1u) << "a short value is not taken in part";
+}
+
+TEST_F(SceneSettings, WritingStoresFourDwordsAndNeverLight) {
+    SaverApp app;
+    app.settings = {0, 9, 1, 77, 1500};
+    app.WriteSettings();
+    DWORD value = 0;
+    ASSERT_TRUE(Stored("Glow", &value));
+    EXPECT_EQ(value, 0u);
+    ASSERT_TRUE(Stored("ExitonMouse", &value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(Stored("Num", &value));
+    EXPECT_EQ(value, 9u);
+    ASSERT_TRUE(Stored("NumofP", &value));
+    EXPECT_EQ(value, 1500u);
+    EXPECT_FALSE(Stored("Light", &value));
+
+    StoreDword("Light", 33);
+    app.WriteSettings();
+    ASSERT_TRUE(Stored("Light", &value));
+    EXPECT_EQ(value, 33u);
+
+    SaverApp reader;
+    reader.LoadSettings();
+    EXPECT_EQ(reader.settings.jellyfishCount, 9u);
+    EXPECT_EQ(reader.settings.light, 33u);
+}
+
+}  // namespace
