@@ -43,7 +43,11 @@ bool ReadFile(const std::string& file, std::string* content) {
     if (fd < 0) return errno == ENOENT;
     char buffer[65536];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) content->append(buffer, static_cast<size_t>(got));
+    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        content->append(buffer, static_cast<size_t>(got));
+    }
     close(fd);
     return got == 0;
 }
