@@ -95,6 +95,26 @@ void ParticleSystem::CreateVertexBuffer(IDirect3DDevice9* device) {
     for (ParticleVertex& v : vertexCopy) v.u = 0.0f;
 }
 
+void ParticleSystem::Render(IDirect3DDevice9* device) {
+    if (!vertexBuffer || !effect) return;
+    effect->SetFloat("scale", scale);
+    effect->SetMatrix("mViewProj", &viewProj);
+    effect->SetVector("view_position", &eye);
+    effect->SetTexture("texsnow0", spriteTexture);
+    effect->SetTechnique("T0");
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    for (UINT i = 0; i < passes; ++i) {
+        effect->BeginPass(i);
+        // In every pass: the render pass before may have left another vertex layout on the device.
+        device->SetFVF(ParticleVertexFVF);
+        device->SetStreamSource(0, vertexBuffer, 0, sizeof(ParticleVertex));
+        device->DrawPrimitive(D3DPT_POINTLIST, 0, count);
+        effect->EndPass();
+    }
+    effect->End();
+}
+
 void ParticleSystem::Resize(IDirect3DDevice9* device, uint32_t n) {
     if (std::min(n, MaxCount) == count) return;
     particles = {};

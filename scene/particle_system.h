@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "platform/d3d9.h"
+#include "platform/d3dx9effect.h"
 #include "platform/d3dx9math.h"
 #include "scene/force_list.h"
 #include "scene/particle_records.h"
-
-struct ID3DXEffect;
 
 class ParticleSystem {
 public:
