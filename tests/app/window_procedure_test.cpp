@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "app/saver_app.h"
+#include "platform/testing.h"
+#include "steering/flock.h"
+#include "tests/app/recording_device.h"
+
+namespace {
+
+// Handles what waits, as the host's loop would; true when a WM_QUIT was among it.
+bool Pump() {
+    MSG message;
+    bool quit = false;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) quit = true;
+        else DispatchMessageA(&message);
+    }
+    return quit;
+}
+
+// The saver's windows on one simulated monitor, with no device: the procedure alone.
+class SaverWindow : public ::testing::Test {
+protected:
+    void Open(SaverMode mode) {
+        platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
+        app.mode = mode;
+        app.windowed = mode != SaverMode::FullScreen;
+        app.EnumerateMonitors();
+        ASSERT_EQ(app.CreateSaverWindows(), S_OK);
+        Pump();
+        app.units[0].presentParams = {};
+        app.units[0].presentParams.BackBufferWidth = 1024;
+        app.units[0].presentParams.BackBufferHeight = 768;
+        app.units[0].presentParams.BackBufferFormat = D3DFMT_X8R8G8B8;
+        app.desktopFormat = D3DFMT_R5G6B5;
+        app.fullScreenRect = {0, 0, 1024, 768};
+    }
+    ~SaverWindow() override {
+        app.device = nullptr;
+        for (UINT i = 0; i < app.monitorCount; ++i)
+            if (IsWindow(app.monitors[i].window)) DestroyWindow(app.monitors[i].window);
+        Pump();
+        globalFlock.Clear();
+        platform::testing::SimulateDisplays({});
+    }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return app.HandleMessage(app.mainWindow, message, wParam, lParam);
+    }
+    RECT WindowRect() {
+        RECT r;
+        GetWindowRect(app.mainWindow, &r);
+        return r;
+    }
+
+    SaverApp app;
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(SaverWindow, KeyCommandsToggleTheOverlayAndHDoesNothing) {
+    Open(SaverMode::Test);
+    struct Case {
+        WORD command;
+        BYTE frameRate, help;
+    };
+    const Case cases[] = {{40005, 1, 0}, {40011, 0, 0}, {40018, 0, 1}, {40002, 0, 1}, {40009, 0, 1}, {40018, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Send(WM_COMMAND, c.command);
+        EXPECT_EQ(app.showFrameRate, c.frameRate);
+        EXPECT_EQ(app.showHelp, c.help);
+    }
+    // The test window gets its two system-menu items at creation.
+    EXPECT_TRUE(app.systemMenuExtended);
+    Send(WM_COMMAND, 40016);
+    EXPECT_TRUE(app.alwaysOnTop);
+    // The keys arrive through accelerator table 134.
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(134));
+    ASSERT_NE(table, nullptr);
+    MSG key{app.mainWindow, WM_CHAR, 'S', 0, 0, {}};
+    EXPECT_TRUE(TranslateAcceleratorA(app.mainWindow, table, &key));
+    Pump();
+    EXPECT_EQ(app.showFrameRate, 1);
+}
+
+TEST_F(SaverWindow, PreviewLeavesEverythingToTheHost) {
+    app.mode = SaverMode::Preview;
+    for (WORD command : {40005, 40018, 40006}) Send(WM_COMMAND, command);
+    Send(WM_LBUTTONDBLCLK);
+    EXPECT_EQ(app.showFrameRate, 0);
+    EXPECT_EQ(app.showHelp, 0);
+    EXPECT_EQ(app.mode, SaverMode::Preview);
+}
+
+TEST_F(SaverWindow, FAndDoubleClickSwitchBetweenFullScreenAndTheTestWindow) {
+    Open(SaverMode::FullScreen);
+    EXPECT_FALSE(app.systemMenuExtended);
+    const D3DPRESENT_PARAMETERS& params = app.units[0].presentParams;
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F" : "double click");
+        if (byKey)
+            Send(WM_COMMAND, 40006);
+        else
+            Send(WM_LBUTTONDBLCLK);
+        EXPECT_EQ(app.mode, SaverMode::Test);
+        EXPECT_TRUE(app.windowed);
+        EXPECT_TRUE(params.Windowed);
+        EXPECT_EQ(params.BackBufferFormat, D3DFMT_R5G6B5);
+        EXPECT_EQ(app.savedBackBufferWidth, 1024u);
+        EXPECT_EQ(app.savedBackBufferFormat, D3DFMT_X8R8G8B8);
+        EXPECT_TRUE(app.systemMenuExtended);
+        // The window changes when the posted end of a drag is handled.
+        const RECT windowed = app.windowedRect;
+        EXPECT_TRUE(SameRect(app.pendingWindowRect, windowed));
+        Pump();
+        EXPECT_TRUE(SameRect(WindowRect(), windowed));
+        EXPECT_TRUE(app.active);
+
+        if (byKey)
+            Send(WM_COMMAND, 40010);
+        else
+            Send(WM_LBUTTONDBLCLK);
+        EXPECT_EQ(app.mode, SaverMode::FullScreen);
+        EXPECT_FALSE(params.Windowed);
+        EXPECT_EQ(params.BackBufferWidth, 1024u);
+        EXPECT_EQ(params.BackBufferFormat, D3DFMT_X8R8G8B8);
+        Pump();
+        EXPECT_TRUE(SameRect(WindowRect(), app.fullScreenRect));
+    }
+    // A display mode confirmed for the next switch to full screen applies then.
+    Send(WM_COMMAND, 40006);
+    Pump();
+    app.newDisplayPreference = {800, 600, D3DFMT_X8R8G8B8};
+    app.displayPreferenceChanged = 1;
+    Send(WM_COMMAND, 40006);
+    Pump();
+    EXPECT_EQ(params.BackBufferWidth, 800u);
+    EXPECT_FALSE(app.displayPreferenceChanged);
+    EXPECT_TRUE(SameRect(WindowRect(), RECT{0, 0, 800, 600}));
+}
+
+TEST_F(SaverWindow, TheSettingsCommandInFullScreenComesBackToFullScreen) {
+    Open(SaverMode::FullScreen);
+    Send(WM_COMMAND, 40008);
+    EXPECT_EQ(app.mode, SaverMode::FullScreen);
+    EXPECT_FALSE(app.switchedForSettings);
+    EXPECT_TRUE(app.active);
+    Pump();
+    EXPECT_TRUE(SameRect(WindowRect(), app.fullScreenRect));
+}
+
+TEST_F(SaverWindow, MouseMovementEndsAFullScreenRunOnlyWhenAskedTo) {
+    struct Case {
+        SaverMode mode;
+        uint32_t exitOnMouse;
+        INT counted;
+        bool ends;
+    };
+    const Case cases[] = {{SaverMode::FullScreen, 1, 6, true}, {SaverMode::FullScreen, 1, 5, false},
+                          {SaverMode::FullScreen, 0, 50, false}, {SaverMode::FullScreen, 2, 50, false},
+                          {SaverMode::Test, 1, 50, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitOnMouse);
+        SaverApp app;
+        app.mode = c.mode;
+        app.settings.exitOnMouse = c.exitOnMouse;
+        app.mouseMoveCount = c.counted;
+        Pump();
+        app.HandleMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+        EXPECT_EQ(Pump(), c.ends);
+    }
+}
+
+TEST_F(SaverWindow, PaintsBlackBeforeTheSceneThenRendersAndPresents) {
+    Open(SaverMode::Test);
+    CallLog log;
+    RecordingDevice device(log);
+    app.device = &device;
+    ASSERT_TRUE(app.paintBlack);
+    Send(WM_PAINT);
+    EXPECT_TRUE(log.empty());
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(platform::testing::ReadWindowPixels(app.mainWindow, &width, &height, &pixels));
+    EXPECT_EQ(pixels[(height / 2) * width + width / 2] & 0xFFFFFF, 0u);
+
+    app.InitScene();
+    Send(WM_PAINT);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "BeginScene"), 5);
+    EXPECT_EQ(log.back(), "Present");
+    // In error mode the host paints its error box instead.
+    log.clear();
+    app.errorMode = 1;
+    Send(WM_PAINT);
+    EXPECT_TRUE(log.empty());
+    app.errorMode = 0;
+}
+
+TEST_F(SaverWindow, ADragMovesOnlyTheOutlineUntilItEnds) {
+    Open(SaverMode::Test);
+    const RECT start = WindowRect();
+    Send(WM_ENTERSIZEMOVE);
+    EXPECT_FALSE(app.active);
+    RECT drag{start.left, start.top, start.left + 400, start.bottom};
+    Send(WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&drag));
+    const LONG caption = app.systemMetrics[0];
+    EXPECT_TRUE(SameRect(app.pendingWindowRect, RECT{start.left, start.top, start.left + 400, start.top + 300 + caption}));
+    EXPECT_FALSE(platform::testing::ScreenOutline().empty());
+    // Anything else that tries to move the window is turned back.
+    SetWindowPos(app.mainWindow, nullptr, 500, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(SameRect(WindowRect(), start));
+
+    Send(WM_EXITSIZEMOVE);
+    EXPECT_TRUE(SameRect(WindowRect(), app.pendingWindowRect));
+    EXPECT_TRUE(app.active);
+    EXPECT_TRUE(app.firstOutline);
+}
+
+}  // namespace
