@@ -63,6 +63,8 @@ struct BmpLayout {
     std::vector<uint32_t> pixels;  // top row first
 };
 
+void PrintTo(const BmpLayout& layout, std::ostream* out) { *out << layout.name; }
+
 class BmpLayouts : public testing::TestWithParam<BmpLayout> {};
 
 TEST_P(BmpLayouts, DecodeToOpaqueRowsFromTheTop) {

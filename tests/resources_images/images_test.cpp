@@ -66,6 +66,8 @@ struct StoredForm {
     double mean[3];
 };
 
+void PrintTo(const StoredForm& form, std::ostream* out) { *out << form.file; }
+
 class ImageForms : public testing::TestWithParam<StoredForm> {};
 
 TEST_P(ImageForms, SizeLevelsAndMeanColour) {
