@@ -88,9 +88,8 @@ HWND BenchWindow() {
     return window;
 }
 
-void DeviceFrames(benchmark::State& state) {
-    const Scene& scene = TheScene();
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+// A windowed device on the benchmark window, presenting without waiting for the display.
+IDirect3DDevice9* WindowDevice(IDirect3D9* d3d) {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.SwapEffect = D3DSWAPEFFECT_COPY;
@@ -98,7 +97,16 @@ void DeviceFrames(benchmark::State& state) {
     pp.Windowed = TRUE;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DDevice9* device = nullptr;
-    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, BenchWindow(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
+    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, BenchWindow(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
+        return nullptr;
+    return device;
+}
+
+void DeviceFrames(benchmark::State& state) {
+    const Scene& scene = TheScene();
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    IDirect3DDevice9* device = WindowDevice(d3d);
+    if (!device) {
         state.SkipWithError("no device");
         return;
     }
@@ -273,10 +281,48 @@ void RawGlFrames(benchmark::State& state) {
     platform::backend::MakeCurrent(ws.surface, &owner);
 }
 
+// What the device's own framebuffer costs: a cleared frame copied to the window and shown,
+// against a frame cleared in the window's framebuffer itself.
+void DevicePresent(benchmark::State& state) {
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    IDirect3DDevice9* device = WindowDevice(d3d);
+    if (!device) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        glFinish();
+    }
+    device->Release();
+    d3d->Release();
+}
+
+void RawGlPresent(benchmark::State& state) {
+    platform::user::WindowSurface ws{};
+    if (!BenchWindow() || !platform::user::GetWindowSurface(BenchWindow(), &ws)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    static int owner;
+    for (auto _ : state) {
+        platform::backend::MakeCurrent(ws.surface, &owner);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        platform::backend::Present(ws.surface, 0);
+        glFinish();
+    }
+}
+
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
 BENCHMARK(RawGlFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
 BENCHMARK(DeviceFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(RawGlPresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(DevicePresent)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ComputeStatistics("min", Fastest);
 BENCHMARK_MAIN();

@@ -187,13 +187,16 @@ HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
         ReleaseFramebuffer();
         return D3DERR_NOTAVAILABLE;
     }
+    int surfaceWidth = 0, surfaceHeight = 0;
+    backend::GetSurfaceSize(surface_, &surfaceWidth, &surfaceHeight);
+    parameters_ = next;
+    ChooseTarget(ws.client, surfaceHeight);
     if (!samplers_[0]) glGenSamplers(kTextureStages, samplers_);
     if (!userBuffer_) {
         glGenBuffers(1, &userBuffer_);
         glGenBuffers(1, &userIndexBuffer_);
     }
     *p = next;
-    parameters_ = next;
     SetDefaultStates();
     cooperation_ = Cooperation::Ok;
     // The back buffer starts black, not with what the renderbuffer happened to hold.
@@ -207,6 +210,32 @@ void Device::ReleaseFramebuffer() {
     glDeleteRenderbuffers(1, &colorBuffer_);
     glDeleteRenderbuffers(1, &depthBuffer_);
     framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+}
+
+void Device::ChooseTarget(const RECT& client, int surfaceHeight) {
+    client_ = client;
+    surfaceHeight_ = surfaceHeight;
+    const bool sameSize = client.right - client.left == static_cast<LONG>(parameters_.BackBufferWidth) &&
+                          client.bottom - client.top == static_cast<LONG>(parameters_.BackBufferHeight);
+    // The window's framebuffer has 8 bits a channel and a 24-bit depth buffer with stencil.
+    const bool wide = parameters_.BackBufferFormat == D3DFMT_X8R8G8B8 || parameters_.BackBufferFormat == D3DFMT_A8R8G8B8;
+    const bool direct = sameSize && wide;
+    if (direct != direct_) {
+        direct_ = direct;
+        renderStatesDirty_ = viewportDirty_ = true;
+    }
+}
+
+void Device::ToTarget(LONG left, LONG top, LONG right, LONG bottom, int out[4]) const {
+    if (direct_) {
+        out[0] = client_.left + left;
+        out[1] = surfaceHeight_ - (client_.top + bottom);
+    } else {
+        out[0] = left;
+        out[1] = static_cast<int>(parameters_.BackBufferHeight) - bottom;
+    }
+    out[2] = right - left;
+    out[3] = bottom - top;
 }
 
 void Device::SetDefaultStates() {
@@ -237,7 +266,7 @@ void Device::SetDefaultStates() {
     rs[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
     rs[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
     rs[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
-    renderStatesDirty_ = true;
+    renderStatesDirty_ = viewportDirty_ = true;
     for (auto& stage : samplerStates_) {
         std::fill(std::begin(stage), std::end(stage), 0);
         stage[D3DSAMP_ADDRESSU] = stage[D3DSAMP_ADDRESSV] = stage[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
@@ -333,9 +362,12 @@ bool Device::ReadBackBuffer(std::vector<BYTE>* pixels, UINT* pitch) {
     const UINT w = parameters_.BackBufferWidth, h = parameters_.BackBufferHeight;
     *pitch = w * f.bytesPerPixel;
     std::vector<BYTE> bottomUp(static_cast<size_t>(*pitch) * h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    int area[4];
+    ToTarget(0, 0, static_cast<LONG>(w), static_cast<LONG>(h), area);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : framebuffer_);
+    if (direct_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), f.format, f.type, bottomUp.data());
+    glReadPixels(area[0], area[1], static_cast<GLsizei>(w), static_cast<GLsizei>(h), f.format, f.type, bottomUp.data());
     pixels->resize(bottomUp.size());
     for (UINT y = 0; y < h; ++y)
         std::memcpy(pixels->data() + static_cast<size_t>(y) * *pitch, bottomUp.data() + static_cast<size_t>(h - 1 - y) * *pitch, *pitch);
@@ -355,16 +387,19 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (!BeginGl()) return D3DERR_INVALIDCALL;
     int surfaceWidth = 0, surfaceHeight = 0;
     backend::GetSurfaceSize(surface_, &surfaceWidth, &surfaceHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    Gl().BindDrawFramebuffer(0);
-    Gl().Enable(GL_SCISSOR_TEST, &Gl().scissorTest, false);
-    const auto w = static_cast<GLint>(parameters_.BackBufferWidth), h = static_cast<GLint>(parameters_.BackBufferHeight);
-    const RECT& c = ws.client;
-    const bool stretch = c.right - c.left != w || c.bottom - c.top != h;
-    // Client rows count from the top; GL's from the bottom of the surface.
-    glBlitFramebuffer(0, 0, w, h, c.left, surfaceHeight - c.bottom, c.right, surfaceHeight - c.top, GL_COLOR_BUFFER_BIT,
-                      stretch ? GL_LINEAR : GL_NEAREST);
+    if (!direct_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        Gl().BindDrawFramebuffer(0);
+        Gl().Enable(GL_SCISSOR_TEST, &Gl().scissorTest, false);
+        const auto w = static_cast<GLint>(parameters_.BackBufferWidth), h = static_cast<GLint>(parameters_.BackBufferHeight);
+        const RECT& c = ws.client;
+        const bool stretch = c.right - c.left != w || c.bottom - c.top != h;
+        // Client rows count from the top; GL's from the bottom of the surface.
+        glBlitFramebuffer(0, 0, w, h, c.left, surfaceHeight - c.bottom, c.right, surfaceHeight - c.top,
+                          GL_COLOR_BUFFER_BIT, stretch ? GL_LINEAR : GL_NEAREST);
+    }
     backend::Present(surface_, parameters_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    ChooseTarget(ws.client, surfaceHeight);
     // The present hook and the capture draw and read with the same context.
     Gl().Forget();
     renderStatesDirty_ = true;
@@ -443,12 +478,13 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
         area.right = std::min(area.right, scissor_.right), area.bottom = std::min(area.bottom, scissor_.bottom);
     }
     gl.Enable(GL_SCISSOR_TEST, &gl.scissorTest, true);
-    const LONG height = static_cast<LONG>(parameters_.BackBufferHeight);
     auto clear = [&](LONG left, LONG top, LONG right, LONG bottom) {
         left = std::max(left, area.left), top = std::max(top, area.top);
         right = std::min(right, area.right), bottom = std::min(bottom, area.bottom);
         if (left >= right || top >= bottom) return;
-        gl.Scissor(left, height - bottom, right - left, bottom - top);
+        int box[4];
+        ToTarget(left, top, right, bottom, box);
+        gl.Scissor(box[0], box[1], box[2], box[3]);
         glClear(bits);
     };
     if (rectCount == 0 || !rects)

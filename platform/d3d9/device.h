@@ -1,7 +1,11 @@
 #pragma once
-// The Direct3D 9 device: renders into a framebuffer of its own at the back buffer's size and
-// format, and at Present copies it into its window's client area (or the whole display when
-// full screen). GL state is set at draw time from the D3D state, through the shared cache.
+// The Direct3D 9 device. When the back buffer is 32-bit and as large as its window's client area
+// it is that area of the window's own framebuffer, so Present only shows it; otherwise it is a
+// framebuffer of the device's, copied (stretched) into the client area at Present. The copy
+// costs about 5 ms a frame at 1280 x 720 on llvmpipe, which is why it is not the only path.
+// Either way GL rows run bottom-up like the screen's, so nothing is flipped: only rectangles
+// given from the top-left are mirrored. GL state is set at draw time from the D3D state,
+// through the shared cache.
 #include <map>
 #include <vector>
 
@@ -90,6 +94,10 @@ private:
     Device(IDirect3D9* direct3D, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags);
     HRESULT TakePresentParameters(D3DPRESENT_PARAMETERS* parameters);
     void ReleaseFramebuffer();
+    // Chooses between the window's framebuffer and the device's for the frames to come.
+    void ChooseTarget(const RECT& client, int surfaceHeight);
+    // A rectangle of the back buffer (top-left origin) in the target's GL coordinates.
+    void ToTarget(LONG left, LONG top, LONG right, LONG bottom, int out[4]) const;
     void SetDefaultStates();
     void OnWindowEvent(HWND window, int event);
     // Lost until the window is back (and, after `displayLost`, its adapter's display too).
@@ -118,6 +126,9 @@ private:
     bool inScene_ = false;
 
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    bool direct_ = false;  // drawing into the window's framebuffer
+    RECT client_{};        // where the back buffer sits in the window's framebuffer
+    int surfaceHeight_ = 0;
     unsigned samplers_[kTextureStages] = {};
     unsigned userBuffer_ = 0, userIndexBuffer_ = 0;
 

@@ -159,7 +159,7 @@ bool Device::BeginGl() {
         viewportDirty_ = true;
     }
     Gl().EnsureFixedSetup();
-    Gl().BindDrawFramebuffer(framebuffer_);
+    Gl().BindDrawFramebuffer(direct_ ? 0 : framebuffer_);
     return true;
 }
 
@@ -200,11 +200,14 @@ void Device::ApplyRenderStates() {
     const GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
     if (gl.polygonMode != fill) glPolygonMode(GL_FRONT_AND_BACK, gl.polygonMode = fill);
 
-    const bool scissor = rs[D3DRS_SCISSORTESTENABLE];
-    gl.Enable(GL_SCISSOR_TEST, &gl.scissorTest, scissor);
-    if (scissor)
-        gl.Scissor(scissor_.left, static_cast<int>(parameters_.BackBufferHeight) - scissor_.bottom,
-                   scissor_.right - scissor_.left, scissor_.bottom - scissor_.top);
+    // Always on: in the window's framebuffer it keeps drawing inside the client area.
+    gl.Enable(GL_SCISSOR_TEST, &gl.scissorTest, true);
+    int box[4];
+    if (rs[D3DRS_SCISSORTESTENABLE])
+        ToTarget(scissor_.left, scissor_.top, scissor_.right, scissor_.bottom, box);
+    else
+        ToTarget(0, 0, static_cast<LONG>(parameters_.BackBufferWidth), static_cast<LONG>(parameters_.BackBufferHeight), box);
+    gl.Scissor(box[0], box[1], box[2], box[3]);
     renderStatesDirty_ = false;
 }
 
@@ -252,9 +255,10 @@ bool Device::PrepareDraw(D3DPRIMITIVETYPE type) {
     if (!declaration_ || !BeginGl()) return false;
     if (renderStatesDirty_) ApplyRenderStates();
     if (viewportDirty_) {
-        Gl().Viewport(static_cast<int>(viewport_.X),
-                      static_cast<int>(parameters_.BackBufferHeight - viewport_.Y - viewport_.Height),
-                      static_cast<int>(viewport_.Width), static_cast<int>(viewport_.Height));
+        int box[4];
+        ToTarget(static_cast<LONG>(viewport_.X), static_cast<LONG>(viewport_.Y),
+                 static_cast<LONG>(viewport_.X + viewport_.Width), static_cast<LONG>(viewport_.Y + viewport_.Height), box);
+        Gl().Viewport(box[0], box[1], box[2], box[3]);
         if (Gl().depthRange[0] != viewport_.MinZ || Gl().depthRange[1] != viewport_.MaxZ) {
             Gl().depthRange[0] = viewport_.MinZ, Gl().depthRange[1] = viewport_.MaxZ;
             glDepthRange(viewport_.MinZ, viewport_.MaxZ);

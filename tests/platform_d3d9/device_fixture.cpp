@@ -37,8 +37,10 @@ HWND DeviceTest::Window() {
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "D3d9Test";
         RegisterClassA(&wc);
-        return CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                               nullptr, nullptr);
+        RECT r{0, 0, kWidth, kHeight};
+        AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+        return CreateWindowExA(0, "D3d9Test", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, r.right - r.left,
+                               r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
     }();
     return window;
 }
@@ -78,7 +80,7 @@ IDirect3DDevice9* DeviceTest::CreateWindowedDevice(D3DPRESENT_PARAMETERS* parame
     return device;
 }
 
-Picture DeviceTest::PresentAndCapture(IDirect3DDevice9* device) {
+Picture DeviceTest::PresentAndCapture(IDirect3DDevice9* device, Picture* whole) {
     Picture picture;
     // The window system presents the window too (its paints), so the next frame is counted
     // from the surface itself.
@@ -90,7 +92,16 @@ Picture DeviceTest::PresentAndCapture(IDirect3DDevice9* device) {
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     platform::backend::SetCapture("", 0, nullptr);
     EXPECT_GT(picture.width, 0) << "the present was not captured";
-    return picture;
+    if (whole) *whole = picture;
+    const RECT& c = ws.client;
+    Picture client;
+    if (picture.width < c.right || picture.height < c.bottom) return client;
+    client.width = c.right - c.left, client.height = c.bottom - c.top;
+    for (LONG y = c.top; y < c.bottom; ++y) {
+        auto row = picture.rgba.begin() + (static_cast<long>(y) * picture.width + c.left) * 4;
+        client.rgba.insert(client.rgba.end(), row, row + client.width * 4);
+    }
+    return client;
 }
 
 std::unique_ptr<platform::d3d9::ShaderProgram> DeviceTest::Program(const char* vertex, const char* fragment) {

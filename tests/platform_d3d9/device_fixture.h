@@ -1,6 +1,6 @@
 #pragma once
-// One window for the whole test program (the first window is the one frames are captured from),
-// devices on it, and the pictures they present.
+// One framed window for the whole test program (the first window is the one frames are captured
+// from), devices on it, and the pictures they present.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,8 +40,8 @@ protected:
     // A windowed device at the client size of the shared window.
     IDirect3DDevice9* CreateWindowedDevice(D3DPRESENT_PARAMETERS* parameters = nullptr);
     static D3DPRESENT_PARAMETERS WindowedParameters();
-    // Presents and returns what the window showed.
-    Picture PresentAndCapture(IDirect3DDevice9* device);
+    // Presents and returns what the window's client area showed (and, in `whole`, the window).
+    Picture PresentAndCapture(IDirect3DDevice9* device, Picture* whole = nullptr);
     static std::unique_ptr<platform::d3d9::ShaderProgram> Program(const char* vertex, const char* fragment);
 
     IDirect3D9* d3d_ = nullptr;

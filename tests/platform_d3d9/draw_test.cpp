@@ -25,12 +25,18 @@ TEST_F(DrawTest, ClearFillsTheWindowWithTheColour) {
     device_ = CreateWindowedDevice();
     ASSERT_NE(device_, nullptr);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(30, 60, 200), 1.0f, 0), D3D_OK);
-    Picture p = PresentAndCapture(device_);
-    p.Save("clear");
+    Picture window;
+    Picture p = PresentAndCapture(device_, &window);
+    window.Save("clear");
     ASSERT_EQ(p.width, kWidth);
     ASSERT_EQ(p.height, kHeight);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) ASSERT_EQ(p.At(x, y), (Rgb{30, 60, 200})) << x << "," << y;
+    // The frame around the client area is the window system's, not the device's.
+    ASSERT_GT(window.width, kWidth);
+    EXPECT_NE(window.At(0, window.height / 2), (Rgb{30, 60, 200}));
+    EXPECT_NE(window.At(window.width / 2, 0), (Rgb{30, 60, 200}));
+    EXPECT_NE(window.At(window.width - 1, window.height - 1), (Rgb{30, 60, 200}));
 
     // A rectangle clear touches its rectangle only, counted from the top-left.
     D3DRECT rect{10, 20, 30, 25};
