@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/winbase.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -22,15 +22,14 @@ std::string Windows(std::string path) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* root = std::getenv("OCELIVA_TEST_TMP");
-        base = (root && *root ? fs::path(root) : fs::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()))) / "files";
-        fs::remove_all(base);
+        base = scratch.path();
         fs::create_directories(base / "work" / "textures");
         std::ofstream(base / "work" / "a.bmp") << "x";
         previous = fs::current_path();
         fs::current_path(base / "work");
     }
     void TearDown() override { fs::current_path(previous); }
+    ScratchFolder scratch{"files"};
     fs::path base, previous;
 };
 

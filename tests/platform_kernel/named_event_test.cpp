@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/winbase.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -15,14 +15,11 @@ namespace {
 class NamedEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* root = std::getenv("OCELIVA_TEST_TMP");
-        auto base = root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()));
-        auto folder = base / "events";
-        std::filesystem::create_directories(folder);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);
         name = "kernelevent";
         name.append(std::to_string(getpid())).append(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
+    ScratchFolder scratch{"events"};
     std::string name;
 };
 

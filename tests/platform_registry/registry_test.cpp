@@ -13,6 +13,7 @@
 #include "platform/testing/registry.h"
 #include "platform/winreg.h"
 #include "registry/registry_text.h"
+#include "../platform_kernel/scratch_folder.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ std::string Name(const char* prefix, int i) {
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* root = std::getenv("OCELIVA_TEST_TMP");
-        fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()));
-        directory = base / "registry" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(directory);
-        fs::create_directories(directory);
         platform::testing::SetRegistryDirectory(directory.string());
     }
 
@@ -60,7 +56,8 @@ protected:
                   ERROR_SUCCESS);
     }
 
-    fs::path directory;
+    ScratchFolder scratch{std::string("registry/") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    fs::path directory = scratch.path();
 };
 
 TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
