@@ -48,6 +48,54 @@ TEST_F(DrawTest, ClearFillsTheWindowWithTheColour) {
     EXPECT_EQ(p.At(10, 25), (Rgb{30, 60, 200}));
 }
 
+// A lockable back buffer reads back top-down in its own format, whether the device draws into
+// the window (32 bits at the client size) or into a framebuffer of its own (16 bits).
+TEST_F(DrawTest, LockableBackBufferReadsTopDownInItsFormat) {
+    struct Case {
+        D3DFORMAT format;
+        DWORD red, blue;  // the pixel values of pure red and pure blue
+        UINT bytes;
+        DWORD mask;  // X bits are undefined
+    } cases[] = {{D3DFMT_X8R8G8B8, 0x00FF0000, 0x000000FF, 4, 0xFFFFFF}, {D3DFMT_R5G6B5, 0xF800, 0x001F, 2, 0xFFFF},
+                 {D3DFMT_X1R5G5B5, 0x7C00, 0x001F, 2, 0x7FFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        D3DPRESENT_PARAMETERS p = WindowedParameters();
+        p.BackBufferFormat = c.format;
+        p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        IDirect3DDevice9* device = CreateWindowedDevice(&p);
+        ASSERT_NE(device, nullptr);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
+        D3DRECT top{0, 0, kWidth, 1};
+        device->Clear(1, &top, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1.0f, 0);
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(locked.Pitch, static_cast<INT>(kWidth * c.bytes));
+        auto pixel = [&](int x, int y) {
+            const BYTE* at = static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch + x * c.bytes;
+            DWORD v = 0;
+            std::memcpy(&v, at, c.bytes);
+            return v & c.mask;
+        };
+        EXPECT_EQ(pixel(0, 0), c.red);
+        EXPECT_EQ(pixel(kWidth - 1, 0), c.red);
+        EXPECT_EQ(pixel(0, 1), c.blue);
+        EXPECT_EQ(pixel(kWidth - 1, kHeight - 1), c.blue);
+        surface->UnlockRect();
+        surface->Release();
+        device->Release();
+    }
+    D3DPRESENT_PARAMETERS p = WindowedParameters();  // without the flag it does not lock
+    device_ = CreateWindowedDevice(&p);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3DERR_INVALIDCALL);
+    surface->Release();
+}
+
 // The keyframe morph: three position/normal streams blended by weights, texture coordinates
 // from a fourth stream, drawn with 16-bit indices.
 TEST_F(DrawTest, TriangleListThroughFourStreams) {
