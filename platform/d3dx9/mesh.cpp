@@ -38,17 +38,6 @@ MemoryMesh::MemoryMesh(DWORD options, DWORD fvf, LPDIRECT3DDEVICE9 device, DWORD
 
 MemoryMesh::~MemoryMesh() { device_->Release(); }
 
-HRESULT MemoryMesh::QueryInterface(REFIID, void** object) {
-    if (object) *object = nullptr;
-    return E_NOINTERFACE;
-}
-ULONG MemoryMesh::AddRef() { return ++references_; }
-ULONG MemoryMesh::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 DWORD MemoryMesh::GetNumFaces() { return faces_; }
 DWORD MemoryMesh::GetNumVertices() { return vertexCount_; }
 DWORD MemoryMesh::GetFVF() { return fvf_; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "d3d9/com_object.h"
 #include "platform/d3dx9mesh.h"
 
 namespace platform::d3dx9 {
@@ -18,14 +19,10 @@ struct VertexLayout {
 // False for formats a mesh cannot hold (anything beyond position, normal and 2D coordinates).
 bool LayoutOfFvf(DWORD fvf, VertexLayout& layout);
 
-class MemoryMesh final : public ID3DXMesh {
+class MemoryMesh final : public d3d9::ComObject<ID3DXMesh> {
 public:
     // `fvf` must have a layout; the device gets one reference.
     MemoryMesh(DWORD options, DWORD fvf, LPDIRECT3DDEVICE9 device, DWORD faces, DWORD vertices);
-
-    HRESULT QueryInterface(REFIID, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     DWORD GetNumFaces() override;
     DWORD GetNumVertices() override;
@@ -43,10 +40,9 @@ public:
     std::vector<uint8_t>& Vertices() { return vertices_; }
     std::vector<uint16_t>& Indices() { return indices_; }
 
-private:
-    ~MemoryMesh();
+    ~MemoryMesh() override;
 
-    ULONG references_ = 1;
+private:
     DWORD options_, fvf_;
     LPDIRECT3DDEVICE9 device_;
     VertexLayout layout_;
