@@ -10,7 +10,8 @@
 namespace {
 // The chain the point vertices' nine segments are made for.
 constexpr uint32_t kSplineJointCount = 8;
-// Each end of the curve repeats its joint three times so that it runs exactly from root to tip.
+// The curve runs exactly from root to tip when each end joint stands three times among the control
+// points: twice more than in the joint list.
 constexpr uint32_t kEndRepeats = 2;
 constexpr float kBendLimitStepDegrees = 7.5f;
 }  // namespace

@@ -14,7 +14,8 @@
 class Tentacle {
 public:
     // Point vertices, and so a vertex buffer, exist only for a chain of eight joints, the one the
-    // nine spline segments of the vertices are made for. `pointCount` is at least 2.
+    // nine spline segments of the vertices are made for. `pointCount` is at least 2, `jointCount` at
+    // least 1.
     Tentacle(uint32_t pointCount, uint32_t jointCount, float minLength, float maxLength,
              float firstBendLimitDegrees, float intensity);
     ~Tentacle();

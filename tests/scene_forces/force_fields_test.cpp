@@ -8,14 +8,11 @@
 #include "scene/radial_force.h"
 #include "scene/uniform_force.h"
 #include "scene/vortex_force.h"
+#include "vector_checks.h"
 
 namespace {
 
-void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using scene_test::ExpectNear;
 
 struct FieldCase {
     const char* name;

@@ -15,8 +15,11 @@
 #include "scene/radial_force.h"
 #include "scene/tentacle_constraints.h"
 #include "scene/vortex_force.h"
+#include "vector_checks.h"
 
 namespace {
+
+using scene_test::Length;
 
 D3DXVECTOR3 Normalized(const D3DXVECTOR3& v) {
     D3DXVECTOR3 out;
@@ -59,8 +62,6 @@ D3DXVECTOR3 LiteralLimitBendAngle(const D3DXVECTOR3& joint, const D3DXVECTOR3& n
     D3DXVec3Transform(&turned, &a, &rotation);
     return joint + D3DXVECTOR3(turned.x, turned.y, turned.z);
 }
-
-float Length(const D3DXVECTOR3& v) { return std::sqrt(D3DXVec3LengthSq(&v)); }
 
 struct Exact {
     double x, y, z;

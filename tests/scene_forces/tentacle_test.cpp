@@ -8,18 +8,14 @@
 #include "scene/tentacle.h"
 #include "scene/tentacle_constraints.h"
 #include "steering/random.h"
+#include "vector_checks.h"
 
 namespace {
 
+using scene_test::ExpectNear;
+using scene_test::Length;
+
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
-
-void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-float Length(const D3DXVECTOR3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 float AngleBetween(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     const double dot = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
