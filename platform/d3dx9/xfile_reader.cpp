@@ -270,18 +270,29 @@ bool BuildMesh(const Object& object, Mesh& mesh, std::string& error) {
     return true;
 }
 
+bool BuildFrame(const Object& object, Frame& frame, std::string& error);
+
+// Frames and meshes, in a frame or at the top of the file; other objects are not read.
+bool BuildChild(const Object& child, std::vector<Frame>& frames, std::vector<Mesh>& meshes, std::string& error) {
+    if (child.type == "Frame") {
+        frames.emplace_back();
+        return BuildFrame(child, frames.back(), error);
+    }
+    if (child.type == "Mesh") {
+        meshes.emplace_back();
+        return BuildMesh(child, meshes.back(), error);
+    }
+    return true;
+}
+
 bool BuildFrame(const Object& object, Frame& frame, std::string& error) {
     frame.name = object.name;
     for (const Object& child : object.children) {
         if (child.type == "FrameTransformMatrix") {
             if (child.floats.size() < 16) return error = "frame matrix incomplete", false;
             std::copy(child.floats.begin(), child.floats.begin() + 16, frame.matrix.begin());
-        } else if (child.type == "Frame") {
-            frame.children.emplace_back();
-            if (!BuildFrame(child, frame.children.back(), error)) return false;
-        } else if (child.type == "Mesh") {
-            frame.meshes.emplace_back();
-            if (!BuildMesh(child, frame.meshes.back(), error)) return false;
+        } else if (!BuildChild(child, frame.children, frame.meshes, error)) {
+            return false;
         }
     }
     return true;
@@ -320,14 +331,7 @@ bool ReadScene(const void* data, std::size_t size, Scene& scene, std::string& er
         if (t.code != kName) return error = "expected a template or an object", false;
         Object object;
         object.type = Text(t);
-        if (!ReadObject(tokens, object, 0, error)) return false;
-        if (object.type == "Frame") {
-            scene.frames.emplace_back();
-            if (!BuildFrame(object, scene.frames.back(), error)) return false;
-        } else if (object.type == "Mesh") {
-            scene.meshes.emplace_back();
-            if (!BuildMesh(object, scene.meshes.back(), error)) return false;
-        }
+        if (!ReadObject(tokens, object, 0, error) || !BuildChild(object, scene.frames, scene.meshes, error)) return false;
     }
     return true;
 }

@@ -23,7 +23,8 @@ protected:
         previous_ = started;
         fs::current_path(started);
         const char* tmp = std::getenv("OCELIVA_TEST_TMP");
-        root_ = fs::absolute(tmp ? tmp : "tmp") / "media";
+        // Each test has its own folders: ctest runs them side by side.
+        root_ = fs::absolute(tmp ? tmp : "tmp") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_ / "registry");
         fs::create_directories(root_ / "up" / "current");
