@@ -68,7 +68,8 @@ void CaptureIfDue(Surface* surface) {
 namespace platform::testing {
 
 void CaptureFrame(int frame, std::function<void(int, int, const std::vector<unsigned char>&)> handler) {
-    backend::SetCapture("", handler ? frame : 0, std::move(handler));
+    const int at = handler ? frame : 0;
+    backend::SetCapture("", at, std::move(handler));
 }
 
 }  // namespace platform::testing

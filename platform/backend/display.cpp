@@ -116,8 +116,12 @@ bool Init() {
         g_initialized = true;
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the window system turns them into WM_CLOSE
         g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (!g_videoOk) std::fprintf(stderr, "oceliva: no video driver: %s\n", SDL_GetError());
+        // SDL unloads GL with its last window, and the shared context with it: keep one reference.
+        if (g_videoOk && SDL_GL_LoadLibrary(nullptr) != 0)
+            std::fprintf(stderr, "oceliva: no OpenGL: %s\n", SDL_GetError());
         LoadRealDisplays();
     }
     return g_videoOk;

@@ -63,6 +63,7 @@ Surface* CreateSurface(const RECT& r, bool visible) {
 void DestroySurface(Surface* surface) {
     if (!surface) return;
     g_surfaces.erase(std::remove(g_surfaces.begin(), g_surfaces.end(), surface), g_surfaces.end());
+    if (g_main == surface) g_main = nullptr;  // the next surface made stands for the program
     if (g_current == surface) {
         // Keep the context alive and current on a remaining drawable, if any.
         g_current = g_surfaces.empty() ? nullptr : g_surfaces.front();
@@ -107,7 +108,8 @@ unsigned long SurfaceForeignParent(Surface* surface) { return surface ? surface-
 
 bool MakeCurrent(Surface* surface, const void* owner) {
     if (surface && surface != g_current) {
-        SDL_GL_MakeCurrent(surface->window, g_context);
+        if (SDL_GL_MakeCurrent(surface->window, g_context) != 0)
+            std::fprintf(stderr, "oceliva: cannot draw into a window: %s\n", SDL_GetError());
         g_current = surface;
     }
     bool changed = owner != g_owner;

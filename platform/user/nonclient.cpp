@@ -89,8 +89,7 @@ RECT MinimizeButton(const Window* w) {
 }
 
 void DrawNonClient(Window* w) {
-    HDC dc = GetWindowDC(Handle(w));
-    if (!dc) return;
+    HDC dc = MakeWindowDC(w, true);
     gdi::DC* d = gdi::FromHandle(dc);
     // Only the frame: the client area belongs to the window.
     RECT client = ClientInWindow(w);
@@ -152,7 +151,7 @@ void DrawNonClient(Window* w) {
         SelectObject(dc, old);
         DeleteObject(bold);
     }
-    ReleaseDC(Handle(w), dc);
+    FreeWindowDC(dc);
 }
 
 LRESULT HitTest(Window* w, POINT screen) {
@@ -194,6 +193,7 @@ void TrackCaptionButton(Window* w, LRESULT button) {
     while (!released && FromHandle(h)) {
         MSG m;
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (GetKeyState(VK_LBUTTON) >= 0) break;
             WaitMessage();
             continue;
         }
@@ -201,10 +201,11 @@ void TrackCaptionButton(Window* w, LRESULT button) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;
         }
-        if (m.hwnd == h && (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP)) {
+        if (m.hwnd == h && (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || m.message == WM_LBUTTONUP ||
+                            m.message == WM_NCLBUTTONUP)) {
             POINT p{m.pt.x - w->rect.left, m.pt.y - w->rect.top};
             over = PtInRect(&b, p);
-            released = m.message == WM_LBUTTONUP;
+            released = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
             continue;
         }
         TranslateMessage(&m);
@@ -228,6 +229,7 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start) {
     while (!ended && FromHandle(h) && GetCapture() == h) {
         MSG m;
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (GetKeyState(VK_LBUTTON) >= 0) break;  // released where no message could tell us
             WaitMessage();
             continue;
         }
@@ -235,7 +237,8 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;
         }
-        if (m.hwnd == h && m.message == WM_MOUSEMOVE) {
+        // Input converted before the capture took hold may still be non-client messages.
+        if (m.hwnd == h && (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE)) {
             int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
             RECT r = origin;
             if (moving) {
@@ -257,7 +260,7 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start) {
                          SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
             continue;
         }
-        if (m.hwnd == h && m.message == WM_LBUTTONUP) {
+        if (m.hwnd == h && (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)) {
             ended = true;
             continue;
         }

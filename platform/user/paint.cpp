@@ -22,8 +22,11 @@ RECT ClientRectOf(const Window* w) {
     return RECT{0, 0, c.right - c.left, c.bottom - c.top};
 }
 
-// A DC on the window's client area (or whole window), clipped to it and off its visible children.
-HDC MakeDC(Window* w, bool wholeWindow) {
+}  // namespace
+
+namespace platform::user {
+
+HDC MakeWindowDC(Window* w, bool wholeWindow) {
     Window* top = TopLevelOf(w);
     POINT o = OffsetInTopLevel(w);
     RECT c = ClientInWindow(w);
@@ -46,6 +49,15 @@ HDC MakeDC(Window* w, bool wholeWindow) {
     g_windowDCs[dc] = WindowDC{w, false};
     return dc;
 }
+
+void FreeWindowDC(HDC dc) {
+    g_windowDCs.erase(dc);
+    gdi::FreeDC(dc);
+}
+
+}  // namespace platform::user
+
+namespace {
 
 void Release(HDC dc) {
     auto it = g_windowDCs.find(dc);
@@ -140,7 +152,7 @@ BOOL UpdateWindow(HWND handle) {
 HDC BeginPaint(HWND handle, LPPAINTSTRUCT ps) {
     Window* w = FromHandle(handle);
     if (!w || !ps) return nullptr;
-    HDC dc = MakeDC(w, false);
+    HDC dc = MakeWindowDC(w, false);
     g_windowDCs[dc].paint = true;
     gdi::DC* d = gdi::FromHandle(dc);
     gdi::Region update = w->update;
@@ -169,13 +181,13 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND handle) {
     if (!handle) return gdi::CreateScreenDC();
     Window* w = FromHandle(handle);
-    return w ? MakeDC(w, false) : nullptr;
+    return w ? MakeWindowDC(w, false) : nullptr;
 }
 
 HDC GetWindowDC(HWND handle) {
     if (!handle) return gdi::CreateScreenDC();
     Window* w = FromHandle(handle);
-    return w ? MakeDC(w, true) : nullptr;
+    return w ? MakeWindowDC(w, true) : nullptr;
 }
 
 int ReleaseDC(HWND, HDC dc) {

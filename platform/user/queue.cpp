@@ -1,14 +1,13 @@
 // The message queue: posted > WM_QUIT > input > WM_PAINT > WM_TIMER, as Windows hands them out.
 #include "user/queue.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <csignal>
 #include <deque>
 
 #include "user/foreign.h"
 #include "user/input.h"
+#include "platform/winbase.h"
 
 namespace platform::user {
 namespace {
@@ -69,7 +68,7 @@ MSG Make(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-DWORD Now() { return SDL_GetTicks(); }
+DWORD Now() { return GetTickCount(); }
 
 void PostInput(const MSG& msg) { g_input.push_back(msg); }
 
@@ -200,9 +199,10 @@ namespace {
 // Sleeps until an event may have arrived or the next timer is due.
 void WaitForWork() {
     DWORD now = Now();
-    int wait = 20;  // also how soon a signal is seen
-    for (const Timer& t : g_timers) wait = std::min(wait, std::max(0, static_cast<int>(t.due - now)));
-    platform::backend::WaitEvents(wait);
+    int wait = 10;  // also how soon input or a signal is seen
+    for (const Timer& t : g_timers) wait = std::min(wait, std::max(1, static_cast<int>(t.due - now)));
+    // The kernel's Sleep, so that a manual test clock moves on to the next timer instead of waiting.
+    Sleep(static_cast<DWORD>(wait));
 }
 }  // namespace
 

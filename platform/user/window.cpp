@@ -215,6 +215,9 @@ BOOL SetPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags
         if (w->surface) backend::ShowSurface(w->surface, false);
         if (w->parent) InvalidateAll(w->parent, true);
     }
+    // Shown and activated before it hears it was shown, as on Windows.
+    if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && !w->parent && !w->minimized) Activate(w);
+    if (!FromHandle(Handle(w))) return FALSE;
     RECT newClient = ClientInWindow(w);
     WINDOWPOS done{Handle(w), after, w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, flags};
     if (cur.left == next.left && cur.top == next.top && !(flags & SWP_FRAMECHANGED)) done.flags |= SWP_NOMOVE;

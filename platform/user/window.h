@@ -65,6 +65,10 @@ LRESULT SendIfAlive(HWND w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
 // Painting state (paint.cpp): invalidates the whole client area, repaints the frame.
 void InvalidateAll(Window* w, bool erase);
 void RedrawFrame(Window* w);
+// A DC on the window's client area (or whole window), clipped to it and off its visible
+// children; FreeWindowDC releases it without showing what was drawn.
+HDC MakeWindowDC(Window* w, bool wholeWindow);
+void FreeWindowDC(HDC dc);
 // Shows dirty canvases (idle time, EndPaint, ReleaseDC).
 void FlushCanvas(Window* topLevel);
 void FlushAllCanvases();

@@ -63,7 +63,8 @@ BOOL ShowWindow(HWND handle, int command) {
     if (!w->visible) {
         Send(w, WM_SHOWWINDOW, TRUE, 0);
         if (!FromHandle(handle)) return wasVisible;
-        SetPosition(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        SetPosition(w, nullptr, 0, 0, 0, 0,
+                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | (activate && !w->minimized ? 0 : SWP_NOACTIVATE));
         if (!FromHandle(handle)) return wasVisible;
     }
     if (minimize) SetMinimized(w, true);

@@ -1,1 +1,121 @@
+// Mouse messages, double clicks, WM_SETCURSOR, capture and accelerators.
 #include <gtest/gtest.h>
+
+#include "platform/resource_table.h"
+#include "platform/testing.h"
+#include "recorder.h"
+
+namespace {
+
+using platform::testing::Click;
+using platform::testing::MoveMouse;
+
+constexpr DWORD kWindowed = 0x90ce0000;
+
+TEST(Input, MouseMoveIsInClientCoordinatesAfterSetCursor) {
+    Recorder r;
+    HWND w = r.Create(kWindowed, 100, 100, 300, 200);
+    Recorder::Pump();
+    r.Clear();
+    MoveMouse(w, 4 + 10, 23 + 20);  // frame 4, caption 19
+    MoveMouse(w, 4 + 10, 23 + 20);  // the same place again still comes
+    Recorder::Pump();
+    EXPECT_EQ(r.Only(w, {WM_SETCURSOR, WM_MOUSEMOVE}),
+              (std::vector<UINT>{WM_SETCURSOR, WM_MOUSEMOVE, WM_SETCURSOR, WM_MOUSEMOVE}));
+    auto moves = r.Of(WM_MOUSEMOVE);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 10);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 20);
+    auto cursor = r.Of(WM_SETCURSOR);
+    EXPECT_EQ(LOWORD(cursor[0].lParam), HTCLIENT);
+    EXPECT_EQ(HIWORD(cursor[0].lParam), WM_MOUSEMOVE);
+    // Over the caption it is a non-client move.
+    r.Clear();
+    MoveMouse(w, 100, 10);
+    Recorder::Pump();
+    EXPECT_EQ(r.Only(w, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}), (std::vector<UINT>{WM_NCMOUSEMOVE}));
+}
+
+TEST(Input, DoubleClickForDoubleClickClasses) {
+    Recorder r;
+    HWND w = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    Recorder::Pump();
+    r.Clear();
+    Click(w, 50, 50);
+    Click(w, 51, 50);
+    Click(w, 51, 51);  // a third click starts over
+    Recorder::Pump();
+    EXPECT_EQ(r.Only(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    // Too far apart: two single clicks.
+    r.Clear();
+    Click(w, 10, 10);
+    Click(w, 150, 150);
+    Recorder::Pump();
+    EXPECT_TRUE(r.Of(WM_LBUTTONDBLCLK).empty());
+}
+
+TEST(Input, NoDoubleClickWithoutTheClassStyle) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.lpszClassName = "PlainClicks";
+    RegisterClassA(&wc);
+    Recorder r;
+    HWND w = CreateWindowExA(0, "PlainClicks", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    Recorder::Pump();
+    Click(w, 5, 5);
+    Click(w, 5, 5);
+    Recorder::Pump();
+    EXPECT_TRUE(r.Of(WM_LBUTTONDBLCLK).empty());
+    EXPECT_EQ(r.Of(WM_LBUTTONDOWN).size(), 2u);
+    DestroyWindow(w);
+}
+
+TEST(Input, CaptureChangeIsAnnounced) {
+    Recorder r;
+    HWND a = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND b = r.Create(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    SetCapture(a);
+    SetCapture(b);
+    ReleaseCapture();
+    auto changes = r.Of(WM_CAPTURECHANGED);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].window, a);
+    EXPECT_EQ(reinterpret_cast<HWND>(changes[0].lParam), b);
+    EXPECT_EQ(changes[1].window, b);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+constexpr ACCEL kTable[] = {
+    {0, 'A', 40001}, {0, 'a', 40008}, {FVIRTKEY | FNOINVERT, VK_ESCAPE, 40004}, {FVIRTKEY | FNOINVERT, VK_F1, 40018},
+};
+const platform::EmbeddedAccelerators kAccelerators(911, kTable);
+
+TEST(Input, AcceleratorsTranslateCharactersAndVirtualKeys) {
+    Recorder r;
+    HWND w = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(911));
+    ASSERT_NE(table, nullptr);
+    Recorder::Pump();
+    r.Clear();
+    using platform::testing::PressKey;
+    PressKey(w, 'A', platform::testing::kShift);
+    PressKey(w, 'A');
+    PressKey(w, VK_ESCAPE);
+    PressKey(w, VK_F1);
+    PressKey(w, 'B');
+    int untranslated = 0;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateAcceleratorA(w, table, &m)) continue;
+        if (m.message == WM_CHAR) ++untranslated;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    std::vector<WORD> commands;
+    for (const Recorded& c : r.Of(WM_COMMAND)) commands.push_back(LOWORD(c.wParam));
+    // Escape matches its virtual key on the key down, so it never becomes a character.
+    EXPECT_EQ(commands, (std::vector<WORD>{40001, 40008, 40004, 40018}));
+    EXPECT_EQ(untranslated, 1);  // only "b"
+}
+
+}  // namespace

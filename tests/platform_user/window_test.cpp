@@ -15,7 +15,7 @@ TEST(Window, CreationSendsItsMessagesInOrderBeforeReturning) {
     EXPECT_EQ(r.Only(w, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
                          WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE}),
               (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                                 WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATE}));
+                                 WM_WINDOWPOSCHANGING, WM_ACTIVATE, WM_WINDOWPOSCHANGED}));
     // The first WM_SIZE of the shown window is not a minimized one and carries the client size.
     auto sizes = r.Of(WM_SIZE);
     ASSERT_FALSE(sizes.empty());
