@@ -1,6 +1,7 @@
 // The three shipped effects drawn on a small back buffer, compared with the formulas they stand
 // for; and the effect runtime's contract: states saved and restored, late parameter changes,
 // refused effects.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -375,6 +376,86 @@ TEST_F(EffectTest, BellRimTermFromTheUnnormalisedWorldNormal) {
             EXPECT_NEAR(p.b, c.expected.b, 2) << c.what << " at " << x << "," << y;
         }
     }
+}
+
+TEST_F(EffectTest, BellPartsDrawFromFourMorphStreams) {
+    // The keyframe layout of the bodies: streams 0-2 position and normal of one keyframe each
+    // (24 bytes), stream 3 the texture coordinates; 16-bit indices.
+    std::vector<D3DVERTEXELEMENT9> elements;
+    for (BYTE k = 0; k < 3; ++k) {
+        elements.push_back({WORD(k), 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, k});
+        elements.push_back({WORD(k), 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, k});
+    }
+    elements.push_back({3, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0});
+    elements.push_back(D3DDECL_END());
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), S_OK);
+
+    // Keyframe 1 fills the screen edge-on; keyframes 0 and 2 lie off screen and face the eye.
+    const float corners[4][2] = {{-1.2f, -1.2f}, {1.2f, -1.2f}, {-1.2f, 1.2f}, {1.2f, 1.2f}};
+    IDirect3DVertexBuffer9* streams[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        const UINT stride = k < 3 ? 24 : 8;
+        ASSERT_EQ(device_->CreateVertexBuffer(4 * stride, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &streams[k], nullptr),
+                  S_OK);
+        float* data = nullptr;
+        ASSERT_EQ(streams[k]->Lock(0, 0, reinterpret_cast<void**>(&data), 0), S_OK);
+        for (int v = 0; v < 4; ++v) {
+            if (k == 3) {
+                data[v * 2] = 0.5f, data[v * 2 + 1] = 0.5f;
+                continue;
+            }
+            const float away = k == 1 ? 0 : 5;
+            const float vertex[6] = {0, corners[v][1] + away, corners[v][0] + away, k == 1 ? 1.0f : 0, 0,
+                                     k == 1 ? 0 : -1.0f};
+            std::copy(vertex, vertex + 6, data + v * 6);
+        }
+        streams[k]->Unlock();
+    }
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device_->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), S_OK);
+    uint16_t* index = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, reinterpret_cast<void**>(&index), 0), S_OK);
+    const uint16_t quad[6] = {0, 1, 2, 1, 3, 2};
+    std::copy(quad, quad + 6, index);
+    indices->Unlock();
+
+    ID3DXEffect* fx = Effect("bell_parts.fx");
+    ASSERT_NE(fx, nullptr);
+    const D3DXMATRIX screen = BellScreen(), identity = Identity();
+    const D3DXVECTOR4 eye(0, 0, -300, 1), green(0.265625f, 0.3984375f, 0.53125f, 1);
+    fx->SetMatrix("modelViewProj", &screen);
+    fx->SetMatrix("matrixWorld", &identity);
+    fx->SetVector("veye", &eye);
+    fx->SetFloat("fWeight0", 0);
+    fx->SetFloat("fWeight1", 1);
+    fx->SetFloat("fWeight2", 0);
+    fx->SetVector("green", &green);
+    fx->SetTechnique("T0");
+    Clear();
+    UINT passes = 0;
+    fx->Begin(&passes, 0);
+    fx->Pass(0);
+    device_->BeginScene();
+    device_->SetVertexDeclaration(declaration);
+    for (UINT k = 0; k < 4; ++k) device_->SetStreamSource(k, streams[k], 0, k < 3 ? 24 : 8);
+    device_->SetIndices(indices);
+    fx->SetTexture("renderTexture0", Solid(0x3c78b4));  // set after Pass, as the parts are
+    device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+    device_->EndScene();
+    fx->End();
+    for (auto [x, y] : {std::pair{32, 32}, {1, 1}, {62, 62}}) {
+        const Rgb p = Pixel(x, y);
+        EXPECT_NEAR(p.r, 0x3c, 2) << x << "," << y;
+        EXPECT_NEAR(p.g, 0x78, 2) << x << "," << y;
+        EXPECT_NEAR(p.b, 0xb4, 2) << x << "," << y;
+    }
+    device_->SetIndices(nullptr);
+    for (UINT k = 0; k < 4; ++k) device_->SetStreamSource(k, nullptr, 0, 0);
+    device_->SetVertexDeclaration(nullptr);
+    indices->Release();
+    for (auto* s : streams) s->Release();
+    declaration->Release();
 }
 
 TEST_F(EffectTest, BellColourCycleMixedWithGreenByDistance) {
