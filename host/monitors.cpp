@@ -26,7 +26,8 @@ void SaverHost::EnumerateMonitors() {
             DEVMODEA displayMode{};
             displayMode.dmSize = sizeof displayMode;
             displayMode.dmDriverExtra = 0;
-            EnumDisplaySettingsA(adapter.DeviceName, ENUM_CURRENT_SETTINGS, &displayMode);
+            // The stand-in's "DISPLAY" is no name the display settings know; null names the primary.
+            EnumDisplaySettingsA(api.standIn ? nullptr : adapter.DeviceName, ENUM_CURRENT_SETTINGS, &displayMode);
             if (!(adapter.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE)) {
                 slot.screenRect.left = displayMode.dmPosition.x;
                 slot.screenRect.top = displayMode.dmPosition.y;

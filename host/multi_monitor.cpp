@@ -73,7 +73,7 @@ const MultiMonitorFunctions& LoadMultiMonitorFunctions() {
         loaded = found;
     } else {
         loaded = {FallbackEnumDisplayDevices, FallbackMonitorFromRect, FallbackMonitorFromWindow,
-                  FallbackGetMonitorInfo};
+                  FallbackGetMonitorInfo, true};
     }
     isLoaded = true;
     return loaded;

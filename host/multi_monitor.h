@@ -8,6 +8,7 @@ struct MultiMonitorFunctions {
     HMONITOR(WINAPI* monitorFromRect)(LPCRECT rect, DWORD flags);
     HMONITOR(WINAPI* monitorFromWindow)(HWND window, DWORD flags);
     BOOL(WINAPI* getMonitorInfo)(HMONITOR monitor, MONITORINFO* info);
+    bool standIn;  // the single-screen stand-in answers
 };
 
 // Looks the functions up again; the monitor listing does this once per start-up.

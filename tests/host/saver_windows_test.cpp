@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "backend/backend.h"
+#include "fake_direct3d.h"
 #include "host_test_support.h"
 #include "recording_host.h"
 
@@ -145,6 +150,80 @@ TEST_F(SaverWindows, PreviewErrorBoxFillsTheWindowAndStays) {
     EXPECT_FLOAT_EQ(slot.boxX, 0.0f);
     EXPECT_FLOAT_EQ(slot.boxY, 0.0f);
     EXPECT_STREQ(host.errorText, "No preview available");
+}
+
+TEST_F(SaverWindows, OneScreenOnlyStillPlacesTheOtherMonitorsWindow) {
+    Open(SaverMode::FullScreen, {{.rect = {0, 0, 1024, 768}}, {.rect = {1024, 0, 2304, 1024}}});
+    FakeDirect3D direct3D;
+    for (UINT i = 0; i < 2; ++i) {
+        FakeAdapter& adapter = direct3D.adapters.emplace_back();
+        adapter.modes = {Mode(1024, 768, D3DFMT_X8R8G8B8)};
+        adapter.monitor = host.monitors[i].monitor;
+    }
+    host.direct3D = &direct3D;
+    host.oneScreenOnly = 1;
+    ASSERT_EQ(host.BuildDeviceList(), S_OK);
+    host.CreateOutputUnits();
+    EXPECT_FALSE(host.errorMode);
+    ASSERT_EQ(host.unitCount, 1u);
+    EXPECT_EQ(host.units[0].presentParams.hDeviceWindow, host.monitors[0].window);
+    RECT second;
+    GetWindowRect(host.monitors[1].window, &second);
+    EXPECT_TRUE(SameRect(second, RECT{1024, 0, 2304, 1024}));
+    EXPECT_TRUE(SameRect(host.renderRect, RECT{0, 0, 1024, 768}));
+    host.ReleaseAllDevices();
+}
+
+TEST_F(SaverWindows, SysCommandCloseIsIgnoredOnlyInFullScreen) {
+    Open(SaverMode::FullScreen, {{.rect = {0, 0, 1024, 768}}});
+    SendMessageA(host.mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(host.mainWindow));
+
+    host.mode = SaverMode::Test;
+    SendMessageA(host.mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(host.mainWindow));
+    EXPECT_EQ(host.Count("ShutdownScene"), 1);
+}
+
+// The error box of a test window, painted through WM_PAINT. The window's slot is a detached
+// device, so only the window's own slot can tell where its box is.
+TEST_F(SaverWindows, ErrorBoxPictureInATestWindow) {
+    Open(SaverMode::Test, {{.rect = {0, 0, 800, 600}, .attached = false}, {.rect = {0, 0, 1024, 768}}});
+    host.errorMode = 1;
+    host.errorCode = SaverError::CreateDeviceFailed;
+    host.AnimateErrorBox();
+    const MonitorSlot& slot = host.monitors[0];
+    EXPECT_FLOAT_EQ(slot.boxX, 10.0f);
+    EXPECT_FLOAT_EQ(slot.boxY, 45.0f);
+    InvalidateRect(host.mainWindow, nullptr, FALSE);
+    UpdateWindow(host.mainWindow);
+
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(platform::testing::ReadWindowPixels(host.mainWindow, &width, &height, &pixels));
+    RECT frame;
+    GetWindowRect(host.mainWindow, &frame);
+    POINT client{0, 0};
+    ClientToScreen(host.mainWindow, &client);
+    const int dx = client.x - frame.left, dy = client.y - frame.top;
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>((y + dy) * width + x + dx)]; };
+
+    const uint32_t black = RGB(0, 0, 0);
+    const uint32_t window = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(at(5, 5), black);        // outside the box
+    EXPECT_EQ(at(315, 235), black);
+    EXPECT_EQ(at(10, 60), black);      // the box's frame
+    EXPECT_EQ(at(15, 50), window);     // inside, above the text
+    int dark = 0;
+    for (int y = 46; y < 194; ++y)
+        for (int x = 11; x < 309; ++x) dark += at(x, y) != window;
+    EXPECT_GT(dark, 100);  // the text
+
+    std::vector<unsigned char> rgba;
+    for (uint32_t p : pixels) rgba.insert(rgba.end(), {GetRValue(p), GetGValue(p), GetBValue(p), 255});
+    const char* folder = std::getenv("OCELIVA_TEST_TMP");
+    std::filesystem::create_directories(folder ? folder : "/tmp");
+    platform::backend::WritePng(std::string(folder ? folder : "/tmp") + "/error_box.png", width, height, rgba);
 }
 
 }  // namespace
