@@ -1,1 +1,52 @@
+// Message boxes: modal, drawn by the layer, their loop keeps other windows' messages flowing.
 #include <gtest/gtest.h>
+
+#include "platform/testing.h"
+#include "recorder.h"
+
+namespace {
+
+TEST(MessageBoxes, ModalLoopKeepsOtherWindowsMessagesFlowing) {
+    Recorder r;
+    HWND saver = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    Recorder::Pump();
+    r.Clear();
+    std::string text, caption;
+    platform::testing::AnswerMessageBoxes([&](const std::string& t, const std::string& c, UINT) {
+        text = t, caption = c;
+        return IDOK;
+    });
+    PostMessageA(saver, WM_USER, 7, 0);
+    InvalidateRect(saver, nullptr, FALSE);
+    int answer = MessageBoxA(nullptr, "Your display card doesnot support VS1.1\nThis program will exit!", "Oceliva",
+                             MB_OK | MB_ICONERROR);
+    platform::testing::AnswerMessageBoxes(nullptr);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(caption, "Oceliva");
+    EXPECT_EQ(text, "Your display card doesnot support VS1.1\nThis program will exit!");
+    // Handled inside the box's loop, before it returned.
+    EXPECT_EQ(r.Only(saver, {WM_USER, WM_PAINT}), (std::vector<UINT>{WM_USER, WM_PAINT}));
+}
+
+int g_key = 0;
+
+TEST(MessageBoxes, KeysAnswerTheBox) {
+    Recorder r;
+    struct Case {
+        UINT type;
+        int key;
+        int answer;
+    } cases[] = {{MB_OK, VK_RETURN, IDOK}, {MB_OK, VK_ESCAPE, IDOK}, {MB_YESNO, 'N', IDNO},
+                 {MB_OKCANCEL, VK_ESCAPE, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO}};
+    for (const Case& c : cases) {
+        // Pressed once the box is up: it is the active window then.
+        g_key = c.key;
+        SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            platform::testing::PressKey(GetActiveWindow(), g_key);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, "Question?", "Box", c.type), c.answer) << c.type << " " << c.key;
+    }
+}
+
+}  // namespace
