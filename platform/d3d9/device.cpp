@@ -296,6 +296,14 @@ HRESULT Device::TestCooperativeLevel() {
         faults.cooperativeLevel.pop_front();
         return scripted;
     }
+    switch (CheckCooperation()) {
+    case Cooperation::Lost: return D3DERR_DEVICELOST;
+    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
+    default: return D3D_OK;
+    }
+}
+
+Device::Cooperation Device::CheckCooperation() {
     if (fullScreen_ || cooperation_ != Cooperation::Ok) {
         user::WindowSurface ws{};
         const bool displayBack = !displayLost_ || Direct3D::DisplayOf(adapter_) >= 0;
@@ -306,16 +314,12 @@ HRESULT Device::TestCooperativeLevel() {
             cooperation_ = Cooperation::NotReset;
         }
     }
-    switch (cooperation_) {
-    case Cooperation::Lost: return D3DERR_DEVICELOST;
-    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
-    default: return D3D_OK;
-    }
+    return cooperation_;
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     if (!parameters) return D3DERR_INVALIDCALL;
-    if (cooperation_ == Cooperation::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST) return D3DERR_DEVICELOST;
+    if (cooperation_ == Cooperation::Lost && CheckCooperation() == Cooperation::Lost) return D3DERR_DEVICELOST;
     if (CurrentFaults().failReset) {
         cooperation_ = Cooperation::NotReset;
         return D3DERR_INVALIDCALL;

@@ -102,6 +102,8 @@ private:
     void OnWindowEvent(HWND window, int event);
     // Lost until the window is back (and, after `displayLost`, its adapter's display too).
     void LoseDevice(bool displayLost);
+    // The device's own answer to TestCooperativeLevel (what the window and display allow).
+    Cooperation CheckCooperation();
     // Makes the context current on the device's framebuffer; false when nothing can be drawn.
     bool BeginGl();
     void ApplyRenderStates();
