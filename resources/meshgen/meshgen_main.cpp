@@ -1,11 +1,14 @@
 // Writes the mesh pack: meshgen <out dir> gives mesh_index.bin, mesh_pack.bin and, for seeding
-// the reader's fuzzer, every file on its own in files/.
+// the reader's fuzzer, every file on its own in files/ (with each group's first keyframe also in
+// the plain binary format, whose mutations reach the token parser more often).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "pack.h"
 #include "pulse.h"
+#include "xfile_writer.h"
 
 namespace {
 
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "group%zu_key%zu.x", i / meshgen::kKeyframes, i % meshgen::kKeyframes);
         ok = ok && Write(dir / "files" / name, pack.files[i]);
+    }
+    for (int g = 0; g < meshgen::kGroups; ++g) {
+        const std::string name = "group" + std::to_string(g) + "_plain.x";
+        ok = ok && Write(dir / "files" / name, meshgen::Uncompressed(meshgen::WriteTokenStream(meshgen::KeyframeFile(g, 0))));
     }
     if (!ok) {
         std::fprintf(stderr, "meshgen: cannot write to %s\n", argv[1]);

@@ -1,15 +1,10 @@
 #include "mesh_pack_files.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/windows.h"
 
 namespace mesh_pack {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 namespace {
 uint32_t U32(const uint8_t* p) {
@@ -17,11 +12,18 @@ uint32_t U32(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
+
+std::vector<uint8_t> Resource(WORD id) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "RESM");
+    if (!found) return {};
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    return {bytes, bytes + SizeofResource(nullptr, found)};
+}
 }  // namespace
 
 bool LoadPack(Pack& pack, std::string& error) {
-    pack.index = ReadFile(MESH_PACK_DIR "/mesh_index.bin");
-    pack.data = ReadFile(MESH_PACK_DIR "/mesh_pack.bin");
+    pack.index = Resource(105);
+    pack.data = Resource(106);
     if (pack.index.size() != 72) return error = "index is not 72 bytes", false;
     std::size_t p = 0;
     for (int k = 0; k < 9; ++k) {

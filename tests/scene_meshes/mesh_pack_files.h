@@ -12,14 +12,13 @@
 
 namespace mesh_pack {
 
-std::vector<uint8_t> ReadFile(const std::string& path);
-
 struct Pack {
     std::vector<uint8_t> index, data;
     // The files of each group, in order.
     std::array<std::vector<std::span<const uint8_t>>, 9> groups;
 };
-// Reads RESM 105 and 106 as generated; checks the index against the pack as it walks it.
+// Reads "RESM" 105 and 106 from the program's resources; checks the index against the pack as it
+// walks it.
 bool LoadPack(Pack& pack, std::string& error);
 
 // The application's seven sets: bell (64 joints, 32 directions), inner bell (12, 12), rim ring,
