@@ -11,6 +11,8 @@ namespace platform::xfile {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 1024;
+// Far beyond any mesh of 16-bit indices; keeps a small file from inflating without bound.
+constexpr uint32_t kMaxTotalSize = 64u << 20;
 constexpr int kMaxDepth = 32;
 constexpr uint32_t kMaxVertices = 0xffff;  // what 16-bit indices can address
 
@@ -20,6 +22,7 @@ uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_c
 bool Inflate(const uint8_t* data, std::size_t size, std::vector<uint8_t>& tokens, std::string& error) {
     const uint32_t total = U32(data + kHeaderSize);
     if (total < kHeaderSize) return error = "total size below the header", false;
+    if (total > kMaxTotalSize) return error = "file larger than 64 MiB inflated", false;
     const std::size_t expected = total - kHeaderSize;
     tokens.reserve(std::min<std::size_t>(expected, std::size_t{1} << 22));
 
