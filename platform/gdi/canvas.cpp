@@ -14,7 +14,6 @@ void Canvas::Resize(int w, int h) {
     pixels = std::move(next);
     width = w;
     height = h;
-    dirty = true;
 }
 
 void Canvas::Fill(const RECT& r, COLORREF color) {

@@ -97,9 +97,20 @@ void FlushCanvas(Window* top) {
     if (top->canvas.dirty || (top->framePending && !top->deviceDrew)) PresentCanvas(top);
 }
 
+namespace {
+bool PaintPending(const Window* w) {
+    if (!w->update.empty()) return true;
+    for (const Window* c : w->children)
+        if (c->visible && PaintPending(c)) return true;
+    return false;
+}
+}  // namespace
+
 void FlushAllCanvases() {
+    // A window about to paint shows its frame together with what it paints.
     auto windows = TopLevelWindows();
-    for (Window* w : windows) FlushCanvas(w);
+    for (Window* w : windows)
+        if (!PaintPending(w)) FlushCanvas(w);
 }
 
 }  // namespace platform::user

@@ -1,0 +1,131 @@
+// The SDL glue: displays from the environment, the shared context's owner, capture, PNG files.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "backend/backend.h"
+#include "platform/testing/display.h"
+
+namespace {
+
+using namespace platform::backend;
+
+TEST(Backend, DisplaysFromTheEnvironment) {
+    struct Case {
+        const char* spec;
+        std::vector<RECT> rects;
+    } cases[] = {
+        {"1920x1080,1280x1024@1920+0", {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}}},
+        {"800x600,800x600", {{0, 0, 800, 600}, {800, 0, 1600, 600}}},
+        {"1024x768@-1024+0,1280x1024", {{-1024, 0, 0, 768}, {0, 0, 1280, 1024}}},
+    };
+    for (const Case& c : cases) {
+        setenv("OCELIVA_DISPLAYS", c.spec, 1);
+        SetDisplays({});
+        const auto& d = Displays();
+        ASSERT_EQ(d.size(), c.rects.size()) << c.spec;
+        for (size_t i = 0; i < d.size(); ++i) {
+            EXPECT_EQ(d[i].rect.left, c.rects[i].left) << c.spec;
+            EXPECT_EQ(d[i].rect.right, c.rects[i].right) << c.spec;
+            EXPECT_EQ(d[i].rect.bottom, c.rects[i].bottom) << c.spec;
+            EXPECT_EQ(d[i].primary, c.rects[i].left == 0 && c.rects[i].top == 0) << c.spec;
+            EXPECT_EQ(d[i].deviceName, "\\\\.\\DISPLAY" + std::to_string(i + 1));
+        }
+    }
+    // Text that does not parse falls back to the real displays, with a message.
+    setenv("OCELIVA_DISPLAYS", "big", 1);
+    SetDisplays({});
+    EXPECT_FALSE(Displays().empty());
+    unsetenv("OCELIVA_DISPLAYS");
+    SetDisplays({});
+}
+
+TEST(Backend, ModeSwitchResizesTheDisplayAndComesBack) {
+    setenv("OCELIVA_DISPLAYS", "1920x1080", 1);
+    SetDisplays({});
+    EXPECT_TRUE(SetDisplayMode(0, {800, 600, 60}));
+    EXPECT_EQ(Displays()[0].rect.right, 800);
+    EXPECT_FALSE(SetDisplayMode(0, {801, 600, 60}));
+    EXPECT_FALSE(SetDisplayMode(5, {800, 600, 60}));
+    RestoreDisplayMode(0);
+    EXPECT_EQ(Displays()[0].rect.right, 1920);
+    unsetenv("OCELIVA_DISPLAYS");
+    SetDisplays({});
+}
+
+TEST(Backend, OwnerChangeIsReportedAndTheFrameCaptured) {
+    ASSERT_TRUE(Init());
+    Surface* s = CreateSurface(RECT{0, 0, 32, 16}, false);
+    ASSERT_NE(s, nullptr);
+    const int device = 0, compositor = 0;
+    EXPECT_TRUE(MakeCurrent(s, &device));
+    EXPECT_FALSE(MakeCurrent(s, &device));
+    EXPECT_TRUE(MakeCurrent(s, &compositor));
+    EXPECT_TRUE(MakeCurrent(s, &device));
+    // A second surface shares the context: a texture made on one is usable on the other.
+    Surface* t = CreateSurface(RECT{0, 0, 8, 8}, false);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    MakeCurrent(t, &device);
+    EXPECT_TRUE(glIsTexture(texture));
+    DestroySurface(t);
+
+    std::vector<unsigned char> shot;
+    int w = 0, h = 0;
+    platform::testing::CaptureFrame(2, [&](int width, int height, const std::vector<unsigned char>& rgba) {
+        w = width, h = height, shot = rgba;
+    });
+    for (float red : {0.0f, 1.0f, 0.0f}) {
+        MakeCurrent(s, &device);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(red, 0.0f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Present(s, 0);
+    }
+    platform::testing::CaptureFrame(0, nullptr);
+    ASSERT_EQ(w, 32);
+    ASSERT_EQ(h, 16);
+    EXPECT_EQ(shot[0], 255);  // the second present: red
+    EXPECT_NEAR(shot[2], 128, 1);
+    glDeleteTextures(1, &texture);
+    DestroySurface(s);
+}
+
+TEST(Backend, PngHoldsThePixels) {
+    std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 8, 7, 255};
+    const char* dir = std::getenv("OCELIVA_TEST_TMP");
+    std::string path = std::string(dir ? dir : "/tmp") + "/backend.png";
+    std::system(("mkdir -p " + std::string(dir ? dir : "/tmp")).c_str());
+    ASSERT_TRUE(WritePng(path, 2, 2, rgba));
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 8u + 25 + 12);
+    EXPECT_EQ(std::string(file.begin() + 1, file.begin() + 4), "PNG");
+    // IHDR: 2 by 2, 8-bit RGBA.
+    EXPECT_EQ(file[16 + 3], 2);
+    EXPECT_EQ(file[20 + 3], 2);
+    EXPECT_EQ(file[24], 8);
+    EXPECT_EQ(file[25], 6);
+    // IDAT inflates to the rows, each behind a filter byte.
+    size_t at = 8 + 25;
+    uint32_t length = static_cast<uint32_t>(file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]);
+    ASSERT_EQ(std::string(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8), "IDAT");
+    std::vector<unsigned char> raw(2 * (1 + 8));
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawSize, &file[at + 8], length), Z_OK);
+    EXPECT_EQ(rawSize, raw.size());
+    EXPECT_EQ(raw[0], 0);
+    EXPECT_EQ(raw[1], 255);
+    EXPECT_EQ(raw[9 + 1 + 4], 9);
+    EXPECT_FALSE(WritePng("/nonexistent/dir/x.png", 2, 2, rgba));
+    EXPECT_FALSE(WritePng(path, 3, 3, rgba));  // too few pixels
+}
+
+}  // namespace
