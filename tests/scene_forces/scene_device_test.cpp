@@ -11,10 +11,15 @@
 namespace scene_test {
 namespace {
 
-D3DVERTEXBUFFER_DESC Describe(IDirect3DVertexBuffer9* buffer) {
+// A write-only buffer of the managed pool, which survives a device reset.
+void ExpectManagedBuffer(IDirect3DVertexBuffer9* buffer, UINT size, DWORD fvf) {
+    ASSERT_NE(buffer, nullptr);
     D3DVERTEXBUFFER_DESC desc{};
     buffer->GetDesc(&desc);
-    return desc;
+    EXPECT_EQ(desc.Size, size);
+    EXPECT_EQ(desc.FVF, fvf);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+    EXPECT_EQ(desc.Usage, D3DUSAGE_WRITEONLY);
 }
 
 template <typename T>
@@ -37,12 +42,7 @@ TEST_F(ParticleBuffer, CreatedOnceAndFilledByUpdateWithUZero) {
     ParticleSystem system(300, 115);
     system.CreateVertexBuffer(device);
     IDirect3DVertexBuffer9* buffer = system.VertexBuffer();
-    ASSERT_NE(buffer, nullptr);
-    const D3DVERTEXBUFFER_DESC desc = Describe(buffer);
-    EXPECT_EQ(desc.Size, 300u * 16);
-    EXPECT_EQ(desc.FVF, 0x30102u);
-    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
-    EXPECT_EQ(desc.Usage, D3DUSAGE_WRITEONLY);
+    ExpectManagedBuffer(buffer, 300 * 16, 0x30102);
     system.CreateVertexBuffer(device);
     EXPECT_EQ(system.VertexBuffer(), buffer);
 
@@ -84,8 +84,7 @@ TEST_F(ParticleBuffer, ResizeKeepsTheSameCountAndRespawnsForANewOne) {
     system.Resize(device, 25);
     ASSERT_EQ(system.Count(), 25u);
     for (const ParticleRecord& p : system.Particles()) EXPECT_NEAR(p.x, 1000.0f, 115.0f);  // around the new centre
-    ASSERT_NE(system.VertexBuffer(), nullptr);
-    EXPECT_EQ(Describe(system.VertexBuffer()).Size, 25u * 16);
+    ExpectManagedBuffer(system.VertexBuffer(), 25 * 16, 0x30102);
 }
 
 // One particle at the origin, seen by the saver's camera: a sprite of 6 x scale x 2^(-0.005 x 300)
@@ -127,11 +126,8 @@ TEST_F(StrandBuffer, CreatedOnceAndCopiedOnEveryCall) {
     Tentacle strand(256, 8, 1, 2, 170, 0.1f);
     strand.CreateVertexBuffer(device);
     IDirect3DVertexBuffer9* buffer = strand.VertexBuffer();
+    ExpectManagedBuffer(buffer, 256 * 44, 0);
     ASSERT_NE(buffer, nullptr);
-    const D3DVERTEXBUFFER_DESC desc = Describe(buffer);
-    EXPECT_EQ(desc.Size, 256u * 44);
-    EXPECT_EQ(desc.FVF, 0u);
-    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
 
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &data, 0), S_OK);
