@@ -10,11 +10,6 @@ struct D3DXVECTOR2 {
 
     D3DXVECTOR2() = default;
     D3DXVECTOR2(float x_, float y_) : x(x_), y(y_) {}
-    operator float*() { return &x; }
-    operator const float*() const { return &x; }
-    D3DXVECTOR2 operator+(const D3DXVECTOR2& v) const { return {x + v.x, y + v.y}; }
-    D3DXVECTOR2 operator-(const D3DXVECTOR2& v) const { return {x - v.x, y - v.y}; }
-    D3DXVECTOR2 operator*(float f) const { return {x * f, y * f}; }
     bool operator==(const D3DXVECTOR2& v) const { return x == v.x && y == v.y; }
 };
 
@@ -74,12 +69,9 @@ struct D3DXMATRIX : D3DMATRIX {
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 // out = m1 x m2: a point transformed by out is transformed by m1 first.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* m1, const D3DXMATRIX* m2);
-D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m);
 D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz);
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z);
 D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle);
-D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle);
-D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle);
 // The axis need not be of unit length; a positive angle about a x b turns a towards b.
 D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, float angle);
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
