@@ -35,12 +35,12 @@ std::string ProgramSource(const EffectDescription& effect, const platform::d3dx9
     std::string source;
     for (const EffectParameter& p : effect.parameters) {
         if (p.type == EffectType::Texture) continue;
-        source += std::string("uniform ") + GlslType(p.type) + " " + p.name;
-        if (p.arrayCount) source += "[" + std::to_string(p.arrayCount) + "]";
-        source += ";\n";
+        source.append("uniform ").append(GlslType(p.type)).append(" ").append(p.name);
+        if (p.arrayCount) source.append("[").append(std::to_string(p.arrayCount)).append("]");
+        source.append(";\n");
     }
-    for (const auto& s : effect.samplers) source += "uniform sampler2D " + s.name + ";\n";
-    source += "#line " + std::to_string(program.firstLine) + "\n" + program.source;
+    for (const auto& s : effect.samplers) source.append("uniform sampler2D ").append(s.name).append(";\n");
+    source.append("#line ").append(std::to_string(program.firstLine)).append("\n").append(program.source);
     return source;
 }
 
@@ -79,8 +79,11 @@ public:
                 auto program = ShaderProgram::Create(ProgramSource(description_, *vertex),
                                                      ProgramSource(description_, *fragment), &log);
                 if (!program) {
-                    error = "line " + std::to_string(vertex->firstLine - 1) + ": pass " + technique.name + "/" +
-                            pass.name + " (programs " + vertex->name + ", " + fragment->name + "): " + log;
+                    error = std::string("line ")
+                                .append(std::to_string(vertex->firstLine - 1))
+                                .append(": pass ").append(technique.name).append("/").append(pass.name)
+                                .append(" (programs ").append(vertex->name).append(", ").append(fragment->name)
+                                .append("): ").append(log);
                     return false;
                 }
                 CompiledPass compiled{&pass, std::move(program), {}};

@@ -179,7 +179,9 @@ private:
         error_ = message;
         return Error();
     }
-    EffectParseResult Error() const { return {false, "line " + std::to_string(lineNumber_) + ": " + error_}; }
+    EffectParseResult Error() const {
+        return {false, std::string("line ").append(std::to_string(lineNumber_)).append(": ").append(error_)};
+    }
 
     bool Complain(std::string message) {
         error_ = std::move(message);
@@ -223,7 +225,8 @@ private:
         if (w.size() > 3) {
             if (w[3] != "=" || p.type == EffectType::Texture) return Complain("only numbers may follow '=' as a default");
             if (w.size() - 4 != floats)
-                return Complain("the default of '" + p.name + "' needs " + std::to_string(floats) + " numbers");
+                return Complain(std::string("the default of '").append(p.name).append("' needs ")
+                                    .append(std::to_string(floats)).append(" numbers"));
             for (size_t i = 4; i < w.size(); ++i) {
                 const std::string word(w[i]);
                 char* end = nullptr;

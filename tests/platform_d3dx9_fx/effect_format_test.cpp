@@ -30,7 +30,7 @@ std::string Signature(const EffectDescription& effect) {
     std::string s;
     for (const auto& p : effect.parameters) {
         s += p.name;
-        if (p.arrayCount) s += "[" + std::to_string(p.arrayCount) + "]";
+        if (p.arrayCount) s.append("[").append(std::to_string(p.arrayCount)).append("]");
         s += " ";
         for (float v : p.defaults) EXPECT_EQ(v, 0.0f) << p.name;
     }
