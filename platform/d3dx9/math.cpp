@@ -59,6 +59,12 @@ D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
     return out;
 }
 
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    *out = D3DXMATRIX(c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1);
+    return out;
+}
+
 D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, float angle) {
     D3DXVECTOR3 a;
     D3DXVec3Normalize(&a, axis);
