@@ -49,6 +49,9 @@ TEST(D3dxMatrix, RotationXCarriesUpOntoForward) {
     EXPECT_FLOAT_EQ(rx._11, 1.0f);
     EXPECT_NEAR(rx._23, 1.0f, kEps);
     EXPECT_NEAR(rx._32, -1.0f, kEps);
+    // About y, a quarter turn carries forward onto side.
+    D3DXMATRIX ry;
+    ExpectNear(*D3DXVec3TransformNormal(&v, &forward, D3DXMatrixRotationY(&ry, D3DX_PI / 2)), 1, 0, 0);
 }
 
 TEST(D3dxMatrix, SceneCameraMapsDepthToZeroOne) {
