@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/saver_app.h"
+#include "platform/backend/backend.h"
+#include "platform/testing.h"
+
+namespace {
+
+// One whole run of the program in this process, on simulated displays, ended by closing the main
+// window once the wanted frame was presented. The frame is kept and written as a PNG beside the
+// test's other files, for anyone checking the picture.
+class SaverRun : public ::testing::Test {
+protected:
+    SaverRun() {
+        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
+        dir = std::filesystem::path(tmp ? tmp : "/tmp") / "saver-run";
+        std::filesystem::create_directories(dir);
+        // A copy of the saver run elsewhere, or by an earlier test, must not stop this one: each
+        // run takes its single-instance lock in a directory of its own.
+        const std::filesystem::path runtime = dir / Name();
+        std::filesystem::create_directories(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        platform::testing::SetRegistryDirectory((dir / "registry").string());
+    }
+    ~SaverRun() override {
+        platform::testing::CaptureFrame(0, nullptr);
+        platform::testing::SimulateDisplays({});
+        platform::testing::SetCommandLineText(nullptr);
+    }
+
+    // Runs `commandLine` until frame `frame`; `commands` are sent to the main window first.
+    int Run(const char* commandLine, const std::vector<RECT>& displays, int frame, std::vector<WORD> commands = {}) {
+        std::vector<platform::testing::SimulatedDisplay> simulated;
+        for (const RECT& r : displays) simulated.push_back({.rect = r});
+        platform::testing::SimulateDisplays(simulated);
+        platform::testing::SetCommandLineText(commandLine);
+        SaverApp app;
+        if (FAILED(app.Initialize(GetModuleHandleA(nullptr)))) return -1;
+        // The saver runs at idle priority; the test should not wait for the whole machine.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+        for (WORD command : commands) PostMessageA(app.mainWindow, WM_COMMAND, command, 0);
+        platform::testing::CaptureFrame(frame, [&](int w, int h, const std::vector<unsigned char>& rgba) {
+            width = w;
+            height = h;
+            pixels = rgba;
+            errorMode = app.errorMode;
+            jellyfish = app.jellyfish.size();
+            PostMessageA(app.mainWindow, WM_CLOSE, 0, 0);
+        });
+        const int result = app.Run();
+        if (!pixels.empty())
+            platform::backend::WritePng((dir / (Name() + ".png")).string(), width, height, pixels);
+        return result;
+    }
+
+    // Pixels of the frame inside `area` that `test` accepts.
+    template <typename Test>
+    int Count(const RECT& area, Test test) const {
+        int n = 0;
+        for (int y = area.top; y < area.bottom && y < height; ++y)
+            for (int x = area.left; x < area.right && x < width; ++x) {
+                const unsigned char* p = &pixels[(size_t(y) * width + x) * 4];
+                if (test(p[0], p[1], p[2])) ++n;
+            }
+        return n;
+    }
+
+    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+    std::filesystem::path dir;
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    BOOL errorMode = TRUE;
+    size_t jellyfish = 0;
+};
+
+bool Bluish(int r, int g, int b) { return b > 60 && b > r + 30; }
+
+TEST_F(SaverRun, TestWindowShowsTheScene) {
+    ASSERT_EQ(Run("oceliva /t", {{0, 0, 1024, 768}}, 30), 0);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_FALSE(errorMode);
+    EXPECT_EQ(jellyfish, 1u);
+    // The jellyfish's blue strands and bell, over black with grey particles.
+    EXPECT_GT(Count({0, 0, width, height}, Bluish), 20);
+    EXPECT_GT(Count({0, 0, width, height}, [](int r, int g, int b) { return r + g + b < 30; }), width * height / 2);
+}
+
+TEST_F(SaverRun, FullScreenWithFrameRateAndHelpLines) {
+    ASSERT_EQ(Run("oceliva /s", {{0, 0, 1920, 1080}}, 20, {40005, 40018}), 0);
+    ASSERT_EQ(width, 1920);
+    EXPECT_FALSE(errorMode);
+    // The overlay's opaque grey text stands in the top-left corner, its rows down to y 160.
+    auto text = [](int r, int g, int b) { return r > 150 && r == g && g == b; };
+    EXPECT_GT(Count({0, 0, 400, 20}, text), 20) << "frame-rate line";
+    EXPECT_GT(Count({0, 60, 400, 160}, text), 100) << "help lines";
+    EXPECT_EQ(Count({0, 40, 400, 58}, text), 0) << "the empty row";
+    EXPECT_GT(Count({0, 0, width, height}, Bluish), 50);
+}
+
+}  // namespace
