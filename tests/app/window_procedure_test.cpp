@@ -222,4 +222,30 @@ TEST_F(SaverWindow, ADragMovesOnlyTheOutlineUntilItEnds) {
     EXPECT_TRUE(app.firstOutline);
 }
 
+int passwordAsked = 0;
+BOOL WINAPI AcceptPassword(HWND) {
+    ++passwordAsked;
+    return TRUE;
+}
+
+// While the password guards a full-screen run, nothing turns it into the test window, which
+// would end without asking; and there is no F4 on Windows 9x.
+TEST_F(SaverWindow, TheWindows9xPasswordCannotBeBypassedBySwitching) {
+    Open(SaverMode::FullScreen);
+    app.isWin9x = 1;
+    app.platformIsWin9x = 1;
+    app.verifyPassword = AcceptPassword;
+    passwordAsked = 0;
+    Send(WM_COMMAND, 40006);
+    Send(WM_LBUTTONDBLCLK);
+    Send(WM_COMMAND, 40001);
+    Pump();
+    EXPECT_EQ(app.mode, SaverMode::FullScreen);
+    Send(WM_COMMAND, 40016);
+    EXPECT_FALSE(app.alwaysOnTop);
+    Send(WM_COMMAND, 40004);
+    EXPECT_EQ(passwordAsked, 1);
+    app.verifyPassword = nullptr;
+}
+
 }  // namespace
