@@ -17,7 +17,7 @@ public:
     // Summed from the most recently pushed field to the first; zero for an empty list.
     D3DXVECTOR3 SumAt(const D3DXVECTOR3& point) const;
     // The same for every point of a batch, much cheaper per point than one call each (a strand's
-    // eight joints in one call, say); `sums` has as many entries as `points`.
+    // eight joints in one call, say); `sums` has as many entries as `points` and is apart from them.
     void SumAt(std::span<const D3DXVECTOR3> points, std::span<D3DXVECTOR3> sums) const;
 
     ForceField* Head() const { return head.get(); }
