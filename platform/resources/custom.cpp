@@ -21,6 +21,14 @@ platform::resources::CustomResource* FromHandle(const void* handle) {
 
 namespace platform {
 
+namespace resources {
+std::string IntegerTypeName(unsigned type) {
+    std::string name(1, '#');
+    name += std::to_string(type);
+    return name;
+}
+}  // namespace resources
+
 EmbeddedResource::EmbeddedResource(const char* typeName, unsigned id, const void* data, std::size_t size) {
     resources::TheTable().custom[{UpperCase(typeName), id}] = {data, static_cast<DWORD>(size)};
 }
@@ -29,13 +37,15 @@ EmbeddedResource::EmbeddedResource(const char* typeName, unsigned id, const void
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     unsigned id = 0;
-    if (!platform::resources::IsProgram(module) || !type || IS_INTRESOURCE(type) ||
-        !platform::resources::IntegerId(name, &id)) {
+    if (!platform::resources::IsProgram(module) || !type || !platform::resources::IntegerId(name, &id)) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
     auto& custom = platform::resources::TheTable().custom;
-    auto found = custom.find({UpperCase(type), id});
+    std::string typeName = IS_INTRESOURCE(type)
+                               ? platform::resources::IntegerTypeName(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(type)))
+                               : UpperCase(type);
+    auto found = custom.find({typeName, id});
     if (found == custom.end()) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

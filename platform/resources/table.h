@@ -25,9 +25,13 @@ struct Table {
     std::map<unsigned, const char*> strings;
     std::map<unsigned, std::vector<ACCEL>> accelerators;
     std::map<unsigned, Icon> icons;
+    std::map<unsigned, std::vector<unsigned char>> dialogs;  // compiled; found through `custom`
 };
 
 Table& TheTable();
+
+// The key of an integer resource type among the custom ones ("#5" for RT_DIALOG).
+std::string IntegerTypeName(unsigned type);
 
 // Whether `module` is the program's own (or null, which means the same).
 bool IsProgram(HMODULE module);

@@ -15,3 +15,6 @@
 #if __has_include("platform/testing/d3d9.h")
 #include "platform/testing/d3d9.h"
 #endif
+#if __has_include("platform/testing/controls.h")
+#include "platform/testing/controls.h"
+#endif

@@ -16,3 +16,6 @@
 #if __has_include("platform/wingdi.h")
 #include "platform/wingdi.h"
 #endif
+#if __has_include("platform/windlg.h")
+#include "platform/windlg.h"
+#endif

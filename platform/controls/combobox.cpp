@@ -1,0 +1,301 @@
+// "ComboBox" as a drop-down list: a field showing the selection and a pop-up list to choose from.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+
+namespace platform::controls {
+
+namespace {
+
+struct Item {
+    std::string text;
+    LPARAM data = 0;
+};
+
+struct ComboState {
+    std::vector<Item> items;
+    int selection = -1;
+    int droppedHeight = 0;  // the height the template gives, list included
+    HWND list = nullptr;    // the pop-up while dropped
+    int hot = -1;           // the list's highlighted item
+    bool focused = false;
+};
+
+int ItemHeight(HWND combo) {
+    HDC dc = GetDC(combo);
+    HGDIOBJ old = SelectObject(dc, ControlFont(combo) ? static_cast<HGDIOBJ>(ControlFont(combo)) : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    return std::max(static_cast<int>(tm.tmHeight) + 2, 8);
+}
+
+void CloseList(HWND combo) {
+    ComboState* s = StateOf<ComboState>(combo);
+    if (!s || !s->list) return;
+    HWND list = s->list;
+    s->list = nullptr;
+    DestroyWindow(list);
+    NotifyParent(combo, CBN_CLOSEUP);
+}
+
+// The user's choice: the parent hears of it only when the selection changes.
+void Choose(HWND combo, int index) {
+    ComboState* s = StateOf<ComboState>(combo);
+    if (index < 0 || index >= static_cast<int>(s->items.size()) || index == s->selection) return;
+    s->selection = index;
+    InvalidateRect(combo, nullptr, TRUE);
+    NotifyParent(combo, CBN_SELCHANGE);
+}
+
+void OpenList(HWND combo) {
+    ComboState* s = StateOf<ComboState>(combo);
+    if (s->list) return;
+    NotifyParent(combo, CBN_DROPDOWN);
+    RECT r;
+    GetWindowRect(combo, &r);
+    int rows = std::max(1, std::min(static_cast<int>(s->items.size()), 12));
+    int height = std::min(rows * ItemHeight(combo) + 2, std::max(s->droppedHeight - (r.bottom - r.top), ItemHeight(combo) + 2));
+    if (static_cast<int>(s->items.size()) * ItemHeight(combo) + 2 < height) height = static_cast<int>(s->items.size()) * ItemHeight(combo) + 2;
+    height = std::max(height, ItemHeight(combo) + 2);
+    HWND owner = combo;
+    while (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD) owner = GetParent(owner);
+    s->hot = s->selection;
+    s->list = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kComboListClass, "", WS_POPUP | WS_BORDER, r.left, r.bottom,
+                              r.right - r.left, height, owner, nullptr, nullptr, nullptr);
+    if (!s->list) return;
+    SetWindowLongPtrA(s->list, kStateSlot, reinterpret_cast<LONG_PTR>(combo));
+    ShowWindow(s->list, SW_SHOWNOACTIVATE);
+    InvalidateRect(s->list, nullptr, TRUE);
+}
+
+void PaintField(HWND combo) {
+    ComboState* s = StateOf<ComboState>(combo);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(combo, &ps);
+    RECT c;
+    GetClientRect(combo, &c);
+    bool enabled = IsWindowEnabled(combo);
+    FillColour(dc, c, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    DrawSunken(dc, c);
+    int arrowWidth = GetSystemMetrics(SM_CXVSCROLL);
+    RECT arrow{c.right - 2 - arrowWidth, c.top + 2, c.right - 2, c.bottom - 2};
+    FillColour(dc, arrow, COLOR_BTNFACE);
+    DrawRaised(dc, arrow, s->list != nullptr);
+    int ax = (arrow.left + arrow.right) / 2, ay = (arrow.top + arrow.bottom) / 2 - 1;
+    COLORREF arrowColour = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (int i = 0; i < 4; ++i) Line(dc, ax - 3 + i, ay + i, ax + 4 - i, ay + i, arrowColour);
+    RECT field{c.left + 3, c.top + 3, arrow.left - 1, c.bottom - 3};
+    HGDIOBJ old = SelectObject(dc, ControlFont(combo) ? static_cast<HGDIOBJ>(ControlFont(combo)) : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    if (s->focused && !s->list) {
+        FillColour(dc, field, COLOR_HIGHLIGHT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    }
+    if (s->selection >= 0) {
+        RECT text = field;
+        text.left += 2;
+        DrawTextA(dc, s->items[static_cast<size_t>(s->selection)].text.c_str(), -1, &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (s->focused && !s->list) DrawFocusRect(dc, field);
+    SelectObject(dc, old);
+    EndPaint(combo, &ps);
+}
+
+// The field is one item high; the template's height is the dropped height.
+void FitHeight(HWND combo) {
+    RECT r;
+    GetWindowRect(combo, &r);
+    SetWindowPos(combo, nullptr, 0, 0, r.right - r.left, ItemHeight(combo) + 6, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (CommonMessage<ComboState>(combo, message, wParam, lParam, &result)) {
+        if (message == WM_SETFONT) FitHeight(combo);
+        return result;
+    }
+    ComboState* s = StateOf<ComboState>(combo);
+    const int count = static_cast<int>(s->items.size());
+    switch (message) {
+    case WM_CREATE: {
+        RECT r;
+        GetWindowRect(combo, &r);
+        s->droppedHeight = r.bottom - r.top;
+        FitHeight(combo);
+        return 0;
+    }
+    case WM_PAINT: PaintField(combo); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | (s->list ? DLGC_WANTALLKEYS : 0);
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        Item item{lParam ? reinterpret_cast<const char*>(lParam) : "", 0};
+        int at = message == CB_INSERTSTRING && static_cast<int>(wParam) >= 0 ? std::min(static_cast<int>(wParam), count) : count;
+        if (message == CB_ADDSTRING && (GetWindowLongA(combo, GWL_STYLE) & CBS_SORT))
+            at = static_cast<int>(std::upper_bound(s->items.begin(), s->items.end(), item.text,
+                                                   [](const std::string& t, const Item& i) { return t < i.text; }) -
+                                  s->items.begin());
+        s->items.insert(s->items.begin() + at, item);
+        if (s->selection >= at) ++s->selection;
+        return at;
+    }
+    case CB_DELETESTRING: {
+        int at = static_cast<int>(wParam);
+        if (at < 0 || at >= count) return CB_ERR;
+        s->items.erase(s->items.begin() + at);
+        if (s->selection == at) s->selection = -1;
+        else if (s->selection > at) --s->selection;
+        InvalidateRect(combo, nullptr, TRUE);
+        return count - 1;
+    }
+    case CB_RESETCONTENT:
+        s->items.clear();
+        s->selection = -1;
+        InvalidateRect(combo, nullptr, TRUE);
+        return CB_OKAY;
+    case CB_GETCOUNT: return count;
+    case CB_GETCURSEL: return s->selection;
+    case CB_SETCURSEL: {
+        // A selection the program makes is not the user's: no notification.
+        int at = static_cast<int>(wParam);
+        s->selection = at >= 0 && at < count ? at : -1;
+        InvalidateRect(combo, nullptr, TRUE);
+        return at >= 0 && at < count ? at : CB_ERR;
+    }
+    case CB_GETITEMDATA: {
+        int at = static_cast<int>(wParam);
+        return at >= 0 && at < count ? s->items[static_cast<size_t>(at)].data : CB_ERR;
+    }
+    case CB_SETITEMDATA: {
+        int at = static_cast<int>(wParam);
+        if (at < 0 || at >= count) return CB_ERR;
+        s->items[static_cast<size_t>(at)].data = lParam;
+        return CB_OKAY;
+    }
+    case CB_GETLBTEXTLEN: {
+        int at = static_cast<int>(wParam);
+        return at >= 0 && at < count ? static_cast<LRESULT>(s->items[static_cast<size_t>(at)].text.size()) : CB_ERR;
+    }
+    case CB_GETLBTEXT: {
+        int at = static_cast<int>(wParam);
+        if (at < 0 || at >= count || !lParam) return CB_ERR;
+        const std::string& text = s->items[static_cast<size_t>(at)].text;
+        std::copy(text.begin(), text.end(), reinterpret_cast<char*>(lParam));
+        reinterpret_cast<char*>(lParam)[text.size()] = '\0';
+        return static_cast<LRESULT>(text.size());
+    }
+    case CB_SHOWDROPDOWN:
+        if (wParam) OpenList(combo);
+        else CloseList(combo);
+        return TRUE;
+    case CB_GETDROPPEDSTATE: return s->list != nullptr;
+    case WM_LBUTTONDOWN:
+        SetFocus(combo);
+        if (s->list) CloseList(combo);
+        else OpenList(combo);
+        InvalidateRect(combo, nullptr, TRUE);
+        return 0;
+    case WM_KEYDOWN:
+        if (s->list) {
+            if (wParam == VK_UP || wParam == VK_DOWN) {
+                s->hot = std::clamp(s->hot + (wParam == VK_UP ? -1 : 1), 0, std::max(0, count - 1));
+                InvalidateRect(s->list, nullptr, TRUE);
+            } else if (wParam == VK_RETURN || wParam == VK_F4) {
+                int hot = s->hot;
+                CloseList(combo);
+                Choose(combo, hot);
+            } else if (wParam == VK_ESCAPE) {
+                CloseList(combo);
+            }
+            InvalidateRect(combo, nullptr, TRUE);
+            return 0;
+        }
+        if (wParam == VK_F4) OpenList(combo);
+        if (wParam == VK_UP || wParam == VK_LEFT) Choose(combo, std::max(0, s->selection - 1));
+        if (wParam == VK_DOWN || wParam == VK_RIGHT) Choose(combo, std::min(count - 1, s->selection + 1));
+        if (wParam == VK_HOME) Choose(combo, 0);
+        if (wParam == VK_END) Choose(combo, count - 1);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        s->focused = message == WM_SETFOCUS;
+        InvalidateRect(combo, nullptr, TRUE);
+        return 0;
+    case WM_ENABLE:
+        if (!wParam) CloseList(combo);
+        InvalidateRect(combo, nullptr, TRUE);
+        return 0;
+    case WM_DESTROY: CloseList(combo); return 0;
+    default: break;
+    }
+    return DefWindowProcA(combo, message, wParam, lParam);
+}
+
+// The pop-up list; its state slot holds the combo box it belongs to.
+LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrA(list, kStateSlot));
+    ComboState* s = combo && IsWindow(combo) ? StateOf<ComboState>(combo) : nullptr;
+    if (!s || s->list != list) return DefWindowProcA(list, message, wParam, lParam);
+    const int rowHeight = ItemHeight(combo);
+    auto rowAt = [&](LPARAM lp) { return GET_Y_LPARAM(lp) / rowHeight; };
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(list, &ps);
+        RECT c;
+        GetClientRect(list, &c);
+        FillColour(dc, c, COLOR_WINDOW);
+        HGDIOBJ old = SelectObject(dc, ControlFont(combo) ? static_cast<HGDIOBJ>(ControlFont(combo)) : GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        for (size_t i = 0; i < s->items.size(); ++i) {
+            RECT row{c.left, static_cast<int>(i) * rowHeight, c.right, static_cast<int>(i + 1) * rowHeight};
+            bool hot = static_cast<int>(i) == s->hot;
+            if (hot) FillColour(dc, row, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            row.left += 2;
+            DrawTextA(dc, s->items[i].text.c_str(), -1, &row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        }
+        SelectObject(dc, old);
+        EndPaint(list, &ps);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (int row = rowAt(lParam); row != s->hot && row >= 0 && row < static_cast<int>(s->items.size())) {
+            s->hot = row;
+            InvalidateRect(list, nullptr, FALSE);
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        int row = rowAt(lParam);
+        CloseList(combo);
+        Choose(combo, row);
+        InvalidateRect(combo, nullptr, TRUE);
+        return 0;
+    }
+    case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
+    default: return DefWindowProcA(list, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+HWND DroppedList(HWND combo) {
+    ComboState* s = IsWindow(combo) ? StateOf<ComboState>(combo) : nullptr;
+    return s ? s->list : nullptr;
+}
+
+int ComboItemHeight(HWND combo) { return ItemHeight(combo); }
+
+void RegisterComboBox() {
+    RegisterControlClass("ComboBox", ComboProc, CS_DBLCLKS);
+    RegisterControlClass(kComboListClass, ListProc, CS_SAVEBITS);
+}
+
+}  // namespace platform::controls
