@@ -140,7 +140,9 @@ TEST_F(MeshPack, GroupsHaveTheirNamesCountsAndTopology) {
             const auto bytes = pack_.groups[GroupOf(g.set)][k];
             ASSERT_TRUE(platform::xfile::ReadScene(bytes.data(), bytes.size(), file, error)) << error;
             EXPECT_EQ(file.frames[0].children[5].meshes[0].normalCount, g.normals);
-            if (!seams) EXPECT_EQ(mesh.indices, first.indices) << "keyframe " << k << " has other faces";
+            if (!seams) {
+                EXPECT_EQ(mesh.indices, first.indices) << "keyframe " << k << " has other faces";
+            }
             // Faces turn clockwise seen from where their normals point.
             for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
                 const auto &a = mesh.positions[mesh.indices[t]], &b = mesh.positions[mesh.indices[t + 1]],
@@ -194,8 +196,8 @@ TEST_F(MeshPack, ShapesAndTextureCoordinatesOfKeyframeZero) {
             EXPECT_LE(std::max(mesh.texcoords[v].x, mesh.texcoords[v].y), 0.975f);
             const float ny = mesh.normals[v].y;
             EXPECT_NEAR(D3DXVec3Length(&mesh.normals[v]), 1, 1e-4f);
-            if (bell) EXPECT_TRUE(ny >= 0.41f && ny <= 1) << ny;
-            else EXPECT_TRUE(ny >= -1 && ny <= -0.63f) << ny;
+            const bool inRange = bell ? ny >= 0.41f && ny <= 1 : ny >= -1 && ny <= -0.63f;
+            EXPECT_TRUE(inRange) << ny;
         }
     }
     const auto rim = Boundary(sets_.Bell(), 0);
@@ -289,7 +291,9 @@ TEST_F(MeshPack, JointsSitOnTheRimAndUnderTheTop) {
             const D3DXVECTOR3& p = inner.keyframeJoints[k * 12 + i];
             EXPECT_TRUE(Radius(p) >= 0.68f && Radius(p) <= 0.93f) << Radius(p);
             EXPECT_TRUE(p.y >= 1.77f && p.y <= 2.04f) << p.y;
-            if (k == 0) EXPECT_NEAR(std::atan2(p.z, p.x) * 180 / std::numbers::pi_v<float>, azimuths[i], 0.5f);
+            if (k == 0) {
+                EXPECT_NEAR(std::atan2(p.z, p.x) * 180 / std::numbers::pi_v<float>, azimuths[i], 0.5f);
+            }
         }
 }
 
