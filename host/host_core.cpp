@@ -80,6 +80,7 @@ HRESULT SaverHost::Initialize(HINSTANCE programInstance) {
 
     if (mode == SaverMode::FullScreen || mode == SaverMode::Test || mode == SaverMode::ChangePassword) {
         // Never closed: the event marks this copy as running until it ends.
+        SetLastError(ERROR_SUCCESS);
         CreateEventA(nullptr, FALSE, FALSE, HostNames::kInstanceEvent);
         if (GetLastError() == ERROR_ALREADY_EXISTS) return E_FAIL;
     }

@@ -23,6 +23,12 @@ public:
         if (++frames == closeAfterFrames) PostMessageA(mainWindow, WM_CLOSE, 0, 0);
         return S_OK;
     }
+    // Closes the window once the error box has been painted.
+    void PaintErrorBox(HWND window, HDC dc) override {
+        SaverHost::PaintErrorBox(window, dc);
+        calls.push_back("PaintErrorBox");
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    }
 
 private:
     int frames = 0;
@@ -136,6 +142,23 @@ TEST_F(Startup, PreviewWaitsThenRunsUntilItsWindowCloses) {
     EXPECT_EQ(host.Count("ShutdownScene"), 1);
     EXPECT_TRUE(boxes.empty());
     platform::testing::DestroyForeignWindow(0x5e00001);
+}
+
+TEST_F(Startup, PreviewWhoseDeviceCannotBeResetShowsTheErrorBox) {
+    platform::testing::CreateForeignWindow(0x5e00002, 152, 112);
+    ASSERT_EQ(Start("oceliva.scr /p 98566146"), S_OK);
+    platform::testing::ScriptCooperativeLevel({D3DERR_DEVICENOTRESET});
+    platform::testing::FailReset(true);
+    host.calls.clear();
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"InitScene", "CreateDeviceResources 0", "RestoreDeviceResources 0",
+                                        "AdvanceScene", "OnDeviceLost 0", "DestroyDeviceResources 0",
+                                        "PaintErrorBox", "ShutdownScene"}));
+    EXPECT_TRUE(host.errorMode);
+    EXPECT_STREQ(host.errorText, "There was an unspecified problem with this screen saver.");
+    EXPECT_FLOAT_EQ(host.monitors[0].boxWidth, 152.0f);
+    platform::testing::DestroyForeignWindow(0x5e00002);
 }
 
 // Holds the single-instance event for the rest of the process, so it runs last of the start-ups.

@@ -157,6 +157,11 @@ TEST(PasswordFlag, ArmsTheCheckOnlyWhenSet) {
         EXPECT_TRUE(host.isWin9x);
         EXPECT_EQ(host.verifyPassword != nullptr, c.armed) << c.name;
         EXPECT_EQ(host.passwordLibrary != nullptr, c.armed) << c.name;
+        if (host.verifyPassword) {
+            const int before = service.verifications;
+            host.verifyPassword(nullptr);  // the export of the fake module
+            EXPECT_EQ(service.verifications, before + 1);
+        }
     }
     platform::testing::RemoveModule("PASSWORD.CPL");
     platform::testing::SetReportWindows9x(false);
