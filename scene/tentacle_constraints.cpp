@@ -28,16 +28,18 @@ D3DXVECTOR3 LimitBendAngle(const D3DXVECTOR3& joint, const D3DXVECTOR3& next, co
     const D3DXVECTOR3 a = next - joint;
     D3DXVECTOR3 c;
     D3DXVec3Cross(&c, &a, &back);
-    if (D3DXVec3LengthSq(&c) == 0.0f || limit.angle <= 0.0f) return joint + a;
-    const float segmentLength = std::sqrt(D3DXVec3LengthSq(&a));
-    const float backLength = std::sqrt(D3DXVec3LengthSq(&back));
+    const float crossSq = D3DXVec3LengthSq(&c);
+    if (crossSq == 0.0f || limit.angle <= 0.0f) return joint + a;
+    const float backSq = D3DXVec3LengthSq(&back);
+    const float lengths = std::sqrt(D3DXVec3LengthSq(&a) * backSq);  // |a| |back|
     // The cosine of the angle between segment and back direction: larger than the limit's means
     // the angle is narrower than the limit.
-    if (!(D3DXVec3Dot(&a, &back) > limit.cosine * segmentLength * backLength)) return joint + a;
-    // back x (a x back) is the part of a perpendicular to back, scaled by |back|^2.
+    if (!(D3DXVec3Dot(&a, &back) > limit.cosine * lengths)) return joint + a;
+    // side = back x (a x back) is the part of a perpendicular to back, scaled by |back|^2, and
+    // |side| = |back| |c|. The bent segment keeps the length of a:
+    // |a| (cos back / |back| + sin side / |side|), with |a| / |back| = lengths / |back|^2.
     D3DXVECTOR3 side;
     D3DXVec3Cross(&side, &back, &c);
-    const float sideLength = std::sqrt(D3DXVec3LengthSq(&side));
-    const D3DXVECTOR3 bent = back * (limit.cosine / backLength) + side * (limit.sine / sideLength);
-    return joint + bent * segmentLength;
+    const float scale = lengths / backSq;
+    return joint + back * (limit.cosine * scale) + side * (limit.sine * scale / std::sqrt(crossSq));
 }
