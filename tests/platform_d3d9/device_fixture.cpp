@@ -38,8 +38,8 @@ HWND DeviceTest::Window() {
         wc.lpszClassName = "D3d9Test";
         RegisterClassA(&wc);
         RECT r{0, 0, kWidth, kHeight};
-        AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-        return CreateWindowExA(0, "D3d9Test", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, r.right - r.left,
+        AdjustWindowRect(&r, WS_POPUP | WS_DLGFRAME, FALSE);
+        return CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_DLGFRAME | WS_VISIBLE, 100, 50, r.right - r.left,
                                r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
     }();
     return window;
