@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "pack.h"
@@ -27,7 +28,13 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "files");
-    const meshgen::Pack pack = meshgen::BuildPack();
+    meshgen::Pack pack;
+    try {
+        pack = meshgen::BuildPack();
+    } catch (const std::exception& e) {  // the compressor failed: no pack to write
+        std::fprintf(stderr, "meshgen: %s\n", e.what());
+        return 1;
+    }
     bool ok = Write(dir / "mesh_index.bin", pack.index) && Write(dir / "mesh_pack.bin", pack.data);
     for (std::size_t i = 0; i < pack.files.size(); ++i) {
         char name[32];

@@ -1,9 +1,9 @@
 #include "shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
-#include <stdexcept>
 #include <string>
 
 #include "pulse.h"
