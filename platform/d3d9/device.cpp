@@ -156,30 +156,11 @@ HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
     Gl().EnsureFixedSetup();
 
     ReleaseFramebuffer();
-    const auto w = static_cast<GLsizei>(next.BackBufferWidth), h = static_cast<GLsizei>(next.BackBufferHeight);
-    glGenFramebuffers(1, &framebuffer_);
-    Gl().BindDrawFramebuffer(framebuffer_);
-    glGenRenderbuffers(1, &colorBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormat(next.BackBufferFormat), w, h);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    if (next.EnableAutoDepthStencil) {
-        glGenRenderbuffers(1, &depthBuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormat(next.AutoDepthStencilFormat), w, h);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER,
-                                  next.AutoDepthStencilFormat == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                                               : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, depthBuffer_);
-    }
-    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        ReleaseFramebuffer();
-        return D3DERR_NOTAVAILABLE;
-    }
     int surfaceWidth = 0, surfaceHeight = 0;
     backend::GetSurfaceSize(surface_, &surfaceWidth, &surfaceHeight);
     parameters_ = next;
     ChooseTarget(ws.client, surfaceHeight);
+    if (!direct_ && !framebuffer_) return D3DERR_NOTAVAILABLE;
     if (!samplers_[0]) glGenSamplers(kTextureStages, samplers_);
     if (!userBuffer_) {
         glGenBuffers(1, &userBuffer_);
@@ -189,8 +170,30 @@ HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
     SetDefaultStates();
     cooperation_ = Cooperation::Ok;
     // The back buffer starts black, not with what the renderbuffer happened to hold.
-    Clear(0, nullptr, D3DCLEAR_TARGET | (depthBuffer_ ? D3DCLEAR_ZBUFFER : 0), 0, 1.0f, 0);
+    Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     return D3D_OK;
+}
+
+bool Device::CreateFramebuffer() {
+    const auto w = static_cast<GLsizei>(parameters_.BackBufferWidth), h = static_cast<GLsizei>(parameters_.BackBufferHeight);
+    glGenFramebuffers(1, &framebuffer_);
+    Gl().BindDrawFramebuffer(framebuffer_);
+    glGenRenderbuffers(1, &colorBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormat(parameters_.BackBufferFormat), w, h);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+    if (parameters_.EnableAutoDepthStencil) {
+        const D3DFORMAT depth = parameters_.AutoDepthStencilFormat;
+        glGenRenderbuffers(1, &depthBuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormat(depth), w, h);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER,
+                                  depth == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depthBuffer_);
+    }
+    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    ReleaseFramebuffer();
+    return false;
 }
 
 void Device::ReleaseFramebuffer() {
@@ -213,6 +216,7 @@ void Device::ChooseTarget(const RECT& client, int surfaceHeight) {
         direct_ = direct;
         renderStatesDirty_ = viewportDirty_ = true;
     }
+    if (!direct_ && !framebuffer_) CreateFramebuffer();  // made only when needed: it costs memory
 }
 
 void Device::ToTarget(LONG left, LONG top, LONG right, LONG bottom, int out[4]) const {
@@ -402,12 +406,13 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
                      (color >> 24) / 255.0f);
         if (gl.colorMask != 0xF) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE), gl.colorMask = 0xF;
     }
-    if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_) {
+    if ((flags & D3DCLEAR_ZBUFFER) && parameters_.EnableAutoDepthStencil) {
         bits |= GL_DEPTH_BUFFER_BIT;
         glClearDepth(z);
         if (gl.depthMask != 1) glDepthMask(GL_TRUE), gl.depthMask = 1;
     }
-    if ((flags & D3DCLEAR_STENCIL) && parameters_.AutoDepthStencilFormat == D3DFMT_D24S8 && depthBuffer_) {
+    if ((flags & D3DCLEAR_STENCIL) && parameters_.EnableAutoDepthStencil &&
+        parameters_.AutoDepthStencilFormat == D3DFMT_D24S8) {
         bits |= GL_STENCIL_BUFFER_BIT;
         glClearStencil(static_cast<GLint>(stencil));
     }

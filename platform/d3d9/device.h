@@ -93,8 +93,9 @@ private:
 
     Device(IDirect3D9* direct3D, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags);
     HRESULT TakePresentParameters(D3DPRESENT_PARAMETERS* parameters);
+    bool CreateFramebuffer();
     void ReleaseFramebuffer();
-    // Chooses between the window's framebuffer and the device's for the frames to come.
+    // Chooses between the window's framebuffer and the device's (made then) for the frames to come.
     void ChooseTarget(const RECT& client, int surfaceHeight);
     // A rectangle of the back buffer (top-left origin) in the target's GL coordinates.
     void ToTarget(LONG left, LONG top, LONG right, LONG bottom, int out[4]) const;

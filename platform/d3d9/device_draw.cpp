@@ -151,7 +151,7 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 }  // namespace
 
 bool Device::BeginGl() {
-    if (!surface_ || !framebuffer_) return false;
+    if (!surface_ || (!direct_ && !framebuffer_)) return false;
     if (backend::MakeCurrent(surface_, this)) {
         Gl().Forget();
         renderStatesDirty_ = true;
@@ -166,7 +166,7 @@ bool Device::BeginGl() {
 void Device::ApplyRenderStates() {
     GlState& gl = Gl();
     const DWORD* rs = renderStates_;
-    gl.Enable(GL_DEPTH_TEST, &gl.depthTest, rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthBuffer_);
+    gl.Enable(GL_DEPTH_TEST, &gl.depthTest, rs[D3DRS_ZENABLE] != D3DZB_FALSE && parameters_.EnableAutoDepthStencil);
     const unsigned depthMask = rs[D3DRS_ZWRITEENABLE] ? 1 : 0;
     if (gl.depthMask != depthMask) glDepthMask((gl.depthMask = depthMask) ? GL_TRUE : GL_FALSE);
     const GLenum depthFunc = CompareFunction(rs[D3DRS_ZFUNC]);
