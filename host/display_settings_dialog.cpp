@@ -196,10 +196,10 @@ void RefreshDisplayDialog(SaverHost& host, HWND dialog) {
 INT_PTR HandleDisplayDialog(SaverHost& host, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        char format[100];
-        char name[100];
-        if (GetDlgItemTextA(dialog, Dialog::kMonitorFormat, format, sizeof format) || GetDlgItem(dialog, Dialog::kTabs)) {
-            for (UINT m = 0; m < host.monitorCount && GetDlgItem(dialog, Dialog::kTabs); ++m) {
+        if (GetDlgItem(dialog, Dialog::kTabs)) {
+            char format[100], name[100];
+            GetDlgItemTextA(dialog, Dialog::kMonitorFormat, format, sizeof format);
+            for (UINT m = 0; m < host.monitorCount; ++m) {
                 std::snprintf(name, sizeof name, format, static_cast<int>(m + 1));
                 TCITEMA item{TCIF_TEXT, 0, 0, name, 0, -1, 0};
                 SendDlgItemMessageA(dialog, Dialog::kTabs, TCM_INSERTITEMA, m, reinterpret_cast<LPARAM>(&item));

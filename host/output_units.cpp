@@ -38,6 +38,27 @@ UINT ChooseDesktopMode(const DeviceTypeSlot& type, const D3DDISPLAYMODE& desktop
     return choice < 0 ? 0 : static_cast<UINT>(choice);
 }
 
+// One back buffer, no multisampling, presented at the display's refresh.
+D3DPRESENT_PARAMETERS PresentParameters(UINT width, UINT height, D3DFORMAT format, D3DSWAPEFFECT swapEffect,
+                                        HWND window, BOOL windowed, BOOL depthBuffer, D3DFORMAT depthFormat) {
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = width;
+    params.BackBufferHeight = height;
+    params.BackBufferFormat = format;
+    params.BackBufferCount = 1;
+    params.MultiSampleType = D3DMULTISAMPLE_NONE;
+    params.MultiSampleQuality = 0;
+    params.SwapEffect = swapEffect;
+    params.hDeviceWindow = window;
+    params.Windowed = windowed;
+    params.EnableAutoDepthStencil = depthBuffer;
+    params.AutoDepthStencilFormat = depthFormat;
+    params.Flags = 0;
+    params.FullScreen_RefreshRateInHz = D3DPRESENT_RATE_DEFAULT;
+    params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    return params;
+}
+
 }  // namespace
 
 HRESULT SaverHost::CreateOutputUnits() {
@@ -180,21 +201,8 @@ HRESULT SaverHost::CreateFullScreenUnit(OutputUnit* unit) {
     for (;;) {
         const DisplayModeEntry& entry = type.modes[type.currentMode];
         D3DPRESENT_PARAMETERS& params = unit->presentParams;
-        params = D3DPRESENT_PARAMETERS{};
-        params.BackBufferWidth = entry.width;
-        params.BackBufferHeight = entry.height;
-        params.BackBufferFormat = entry.format;
-        params.BackBufferCount = 1;
-        params.MultiSampleType = D3DMULTISAMPLE_NONE;
-        params.MultiSampleQuality = 0;
-        params.SwapEffect = fullScreenSwapEffect;
-        params.hDeviceWindow = adapter.deviceWindow;
-        params.Windowed = FALSE;
-        params.EnableAutoDepthStencil = useDepthBuffer;
-        params.AutoDepthStencilFormat = entry.depthStencilFormat;
-        params.Flags = 0;
-        params.FullScreen_RefreshRateInHz = D3DPRESENT_RATE_DEFAULT;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+        params = PresentParameters(entry.width, entry.height, entry.format, fullScreenSwapEffect,
+                                   adapter.deviceWindow, FALSE, useDepthBuffer, entry.depthStencilFormat);
         unit->deviceType = type.deviceType;
         unit->behaviorFlags = entry.behaviorFlags;
         unit->monitorIndex = static_cast<UINT>(adapter.monitorIndex);
@@ -282,22 +290,10 @@ HRESULT SaverHost::CreateWindowedUnit(OutputUnit* unit) {
     }
     if (!found) return E_FAIL;
 
+    // A back buffer of 0 x 0 takes the window's client size.
     D3DPRESENT_PARAMETERS& params = unit->presentParams;
-    params = D3DPRESENT_PARAMETERS{};
-    params.BackBufferWidth = 0;
-    params.BackBufferHeight = 0;
-    params.BackBufferFormat = choice.backBufferFormat;
-    params.BackBufferCount = 1;
-    params.MultiSampleType = D3DMULTISAMPLE_NONE;
-    params.MultiSampleQuality = 0;
-    params.SwapEffect = windowedSwapEffect;
-    params.hDeviceWindow = adapter.deviceWindow;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = useDepthBuffer;
-    params.AutoDepthStencilFormat = choice.depthStencilFormat;
-    params.Flags = 0;
-    params.FullScreen_RefreshRateInHz = 0;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    params = PresentParameters(0, 0, choice.backBufferFormat, windowedSwapEffect, adapter.deviceWindow, TRUE,
+                               useDepthBuffer, choice.depthStencilFormat);
     unit->deviceType = type.deviceType;
     unit->behaviorFlags = choice.behaviorFlags;
     unit->monitorIndex = static_cast<UINT>(adapter.monitorIndex);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -47,6 +48,21 @@ protected:
     const DisplayModeEntry& Current(UINT adapter) { return Hal(adapter).modes[Hal(adapter).currentMode]; }
 
     FakeDirect3D direct3D;
+    RecordingHost host;
+};
+
+// A host that has listed one fake adapter offering these modes.
+struct ListedAdapter {
+    explicit ListedAdapter(std::vector<D3DDISPLAYMODE> modes, std::set<D3DDEVTYPE> types = {D3DDEVTYPE_HAL}) {
+        FakeAdapter& adapter = fake.adapters.emplace_back();
+        adapter.modes = std::move(modes);
+        adapter.types = std::move(types);
+        host.direct3D = &fake;
+        EXPECT_EQ(host.BuildDeviceList(), S_OK);
+    }
+    ~ListedAdapter() { host.direct3D = nullptr; }
+
+    FakeDirect3D fake;
     RecordingHost host;
 };
 
@@ -135,11 +151,8 @@ TEST_F(OutputUnits, FullScreenModeChoice) {
         {kCommonModes, 800, 600, D3DFMT_X1R5G5B5, {1024, 768, D3DFMT_X8R8G8B8}},
     };
     for (const Case& c : cases) {
-        FakeDirect3D fake;
-        fake.adapters.emplace_back().modes = c.modes;
-        RecordingHost fresh;
-        fresh.direct3D = &fake;
-        ASSERT_EQ(fresh.BuildDeviceList(), S_OK);
+        ListedAdapter listed(c.modes);
+        RecordingHost& fresh = listed.host;
         AdapterSlot& adapter = *fresh.adapters[0];
         adapter.preferredWidth = c.preferredWidth;
         adapter.preferredHeight = c.preferredHeight;
@@ -152,7 +165,6 @@ TEST_F(OutputUnits, FullScreenModeChoice) {
         EXPECT_EQ(Entry(unit.presentParams.BackBufferWidth, unit.presentParams.BackBufferHeight,
                         unit.presentParams.BackBufferFormat),
                   c.chosen);
-        fresh.direct3D = nullptr;
     }
 }
 
@@ -169,19 +181,13 @@ TEST_F(OutputUnits, SoftwareModeChoicePrefersSmallSixteenBitModes) {
         {{Mode(800, 600, D3DFMT_X8R8G8B8), Mode(1024, 768, D3DFMT_R5G6B5)}, {800, 600, D3DFMT_X8R8G8B8}},
     };
     for (const Case& c : cases) {
-        FakeDirect3D fake;
-        fake.adapters.emplace_back().modes = c.modes;
-        fake.adapters[0].types = {D3DDEVTYPE_SW};
-        RecordingHost fresh;
-        fresh.direct3D = &fake;
-        ASSERT_EQ(fresh.BuildDeviceList(), S_OK);
+        ListedAdapter listed(c.modes, {D3DDEVTYPE_SW});
         OutputUnit unit{};
-        ASSERT_EQ(fresh.CreateFullScreenUnit(&unit), S_OK);
+        ASSERT_EQ(listed.host.CreateFullScreenUnit(&unit), S_OK);
         EXPECT_EQ(unit.deviceType, D3DDEVTYPE_SW);
         EXPECT_EQ(Entry(unit.presentParams.BackBufferWidth, unit.presentParams.BackBufferHeight,
                         unit.presentParams.BackBufferFormat),
                   c.chosen);
-        fresh.direct3D = nullptr;
     }
 }
 

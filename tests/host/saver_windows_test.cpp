@@ -32,6 +32,18 @@ protected:
         ASSERT_EQ(host.CreateSaverWindows(), S_OK);
     }
 
+    // A 152 x 112 window standing for the display settings' preview area.
+    bool MakePreviewParent(int x, int y) {
+        WNDCLASSA parentClass{};
+        parentClass.lpfnWndProc = DefWindowProcA;
+        parentClass.lpszClassName = "HostTestPreviewParent";
+        RegisterClassA(&parentClass);
+        parent = CreateWindowExA(0, "HostTestPreviewParent", "panel", WS_POPUP | WS_VISIBLE, x, y, 152, 112, nullptr,
+                                 nullptr, nullptr, nullptr);
+        host.parentWindow = parent;
+        return parent != nullptr;
+    }
+
     RecordingHost host;
     HWND parent = nullptr;
 };
@@ -70,14 +82,7 @@ TEST_F(SaverWindows, TestWindowHasAClientAreaOf320By240) {
 }
 
 TEST_F(SaverWindows, PreviewChildFillsItsParent) {
-    WNDCLASSA parentClass{};
-    parentClass.lpfnWndProc = DefWindowProcA;
-    parentClass.lpszClassName = "HostTestPreviewParent";
-    RegisterClassA(&parentClass);
-    parent = CreateWindowExA(0, "HostTestPreviewParent", "panel", WS_POPUP | WS_VISIBLE, 10, 10, 152, 112, nullptr,
-                             nullptr, nullptr, nullptr);
-    ASSERT_NE(parent, nullptr);
-    host.parentWindow = parent;
+    ASSERT_TRUE(MakePreviewParent(10, 10));
     Open(SaverMode::Preview, {{.rect = {0, 0, 1024, 768}}});
     EXPECT_EQ(host.monitors[0].window, host.mainWindow);
     EXPECT_TRUE(SameRect(host.renderRect, RECT{0, 0, 152, 112}));
@@ -130,13 +135,7 @@ TEST_F(SaverWindows, ErrorBoxBouncesAcrossAFullScreenMonitor) {
 }
 
 TEST_F(SaverWindows, PreviewErrorBoxFillsTheWindowAndStays) {
-    WNDCLASSA parentClass{};
-    parentClass.lpfnWndProc = DefWindowProcA;
-    parentClass.lpszClassName = "HostTestPreviewParent";
-    RegisterClassA(&parentClass);
-    parent = CreateWindowExA(0, "HostTestPreviewParent", "panel", WS_POPUP | WS_VISIBLE, 0, 0, 152, 112, nullptr,
-                             nullptr, nullptr, nullptr);
-    host.parentWindow = parent;
+    ASSERT_TRUE(MakePreviewParent(0, 0));
     Open(SaverMode::Preview, {{.rect = {0, 0, 1024, 768}}});
     host.errorMode = 1;
     host.errorCode = SaverError::NoPreview;
