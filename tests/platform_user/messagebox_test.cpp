@@ -1,6 +1,9 @@
 // Message boxes: modal, drawn by the layer, their loop keeps other windows' messages flowing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "backend/backend.h"
 #include "platform/testing.h"
 #include "recorder.h"
 
@@ -12,8 +15,11 @@ TEST(MessageBoxes, ModalLoopKeepsOtherWindowsMessagesFlowing) {
     Recorder::Pump();
     r.Clear();
     std::string text, caption;
+    int bw = 0, bh = 0;
+    std::vector<uint32_t> box;
     platform::testing::AnswerMessageBoxes([&](const std::string& t, const std::string& c, UINT) {
         text = t, caption = c;
+        platform::testing::ReadWindowPixels(GetActiveWindow(), &bw, &bh, &box);
         return IDOK;
     });
     PostMessageA(saver, WM_USER, 7, 0);
@@ -24,6 +30,15 @@ TEST(MessageBoxes, ModalLoopKeepsOtherWindowsMessagesFlowing) {
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(caption, "Oceliva");
     EXPECT_EQ(text, "Your display card doesnot support VS1.1\nThis program will exit!");
+    // The box was up, drawn by the layer: a caption over a button-face client area.
+    ASSERT_GT(bw, 100);
+    EXPECT_EQ(box[static_cast<size_t>(bh - 10) * bw + bw / 2 + 60], GetSysColor(COLOR_BTNFACE));
+    if (const char* dir = std::getenv("OCELIVA_TEST_TMP")) {
+        std::vector<unsigned char> rgba;
+        for (uint32_t p : box) rgba.insert(rgba.end(), {GetRValue(p), GetGValue(p), GetBValue(p), 255});
+        std::system((std::string("mkdir -p ") + dir).c_str());
+        platform::backend::WritePng(std::string(dir) + "/message_box.png", bw, bh, rgba);
+    }
     // Handled inside the box's loop, before it returned.
     EXPECT_EQ(r.Only(saver, {WM_USER, WM_PAINT}), (std::vector<UINT>{WM_USER, WM_PAINT}));
 }
