@@ -164,13 +164,20 @@ void JellyBody::SetMorphParameters() const {
     effect.SetFloat("fWeight2", keyframeWeights[2]);
 }
 
-void JellyBody::DrawParts(IDirect3DDevice9* device, bool glowOnly) const {
+// Every pass of the selected technique draws the parts, or only the glowing ones.
+HRESULT JellyBody::DrawParts(IDirect3DDevice9* device, bool glowOnly) const {
     const size_t parts = std::min(meshSets.size(), textures.size());
-    for (size_t j = 0; j < parts; ++j) {
-        if (glowOnly && glowFlags[j] != 1) continue;
-        bodyEffect->SetTexture("renderTexture0", textures[j]);
-        meshSets[j]->DrawMorph(device, keyframeIndices[0], keyframeIndices[1], keyframeIndices[2]);
+    UINT passes = 0;
+    bodyEffect->Begin(&passes, 0);
+    for (UINT pass = 0; pass < passes; ++pass) {
+        bodyEffect->Pass(pass);
+        for (size_t j = 0; j < parts; ++j) {
+            if (glowOnly && glowFlags[j] != 1) continue;
+            bodyEffect->SetTexture("renderTexture0", textures[j]);
+            meshSets[j]->DrawMorph(device, keyframeIndices[0], keyframeIndices[1], keyframeIndices[2]);
+        }
     }
+    return bodyEffect->End();
 }
 
 HRESULT JellyBody::RenderParts(IDirect3DDevice9* device) {
@@ -179,13 +186,7 @@ HRESULT JellyBody::RenderParts(IDirect3DDevice9* device) {
     bodyEffect->SetVector("green", &kBellGreen);
     device->SetVertexDeclaration(bellDeclaration);
     bodyEffect->SetTechnique("T0");
-    UINT passes = 0;
-    bodyEffect->Begin(&passes, 0);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        bodyEffect->Pass(pass);
-        DrawParts(device, false);
-    }
-    return bodyEffect->End();
+    return DrawParts(device, false);
 }
 
 // "green" keeps what RenderParts gave it this frame; a glow other than 0 or 1 keeps the technique
@@ -197,11 +198,5 @@ HRESULT JellyBody::RenderGlowParts(IDirect3DDevice9* device, int32_t glow) {
     device->SetVertexDeclaration(bellDeclaration);
     if (glow == 0) bodyEffect->SetTechnique("T0");
     if (glow == 1) bodyEffect->SetTechnique("T1");
-    UINT passes = 0;
-    bodyEffect->Begin(&passes, 0);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        bodyEffect->Pass(pass);
-        DrawParts(device, true);
-    }
-    return bodyEffect->End();
+    return DrawParts(device, true);
 }

@@ -83,7 +83,7 @@ private:
     // Sets A and B exist with the joints the strands are anchored at.
     bool HasAnchorSets() const;
     void SetMorphParameters() const;
-    void DrawParts(IDirect3DDevice9* device, bool glowOnly) const;
+    HRESULT DrawParts(IDirect3DDevice9* device, bool glowOnly) const;
 
     int32_t partCapacity;
 };
