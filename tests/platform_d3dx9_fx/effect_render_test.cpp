@@ -150,6 +150,20 @@ protected:
         device_->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(points.size()), points.data(), sizeof(StrandVertex));
     }
 
+    // The bell parameters as the bodies set them: the screen-filling placement, the world matrix,
+    // the eye on the z axis, the keyframe weights and the constant green.
+    void PlaceBell(ID3DXEffect* fx, const D3DXMATRIX& world, float eyeZ, float w0, float w1, float w2) {
+        const D3DXMATRIX screen = BellScreen();
+        const D3DXVECTOR4 eye(0, 0, eyeZ, 1), green(0.265625f, 0.3984375f, 0.53125f, 1);
+        fx->SetMatrix("modelViewProj", &screen);
+        fx->SetMatrix("matrixWorld", &world);
+        fx->SetVector("veye", &eye);
+        fx->SetFloat("fWeight0", w0);
+        fx->SetFloat("fWeight1", w1);
+        fx->SetFloat("fWeight2", w2);
+        fx->SetVector("green", &green);
+    }
+
     // A screen-filling quad of the bell effect, every vertex with the same three normals and v.
     void DrawBell(const float normals[3][3], float v, float positionOffset[3] = nullptr) {
         if (!bellDeclaration_) {
@@ -350,19 +364,10 @@ TEST_F(EffectTest, BellRimTermFromTheUnnormalisedWorldNormal) {
     };
     ID3DXEffect* fx = Effect("bell_parts.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX screen = BellScreen();
-    const D3DXVECTOR4 greenVector(0.265625f, 0.3984375f, 0.53125f, 1);
     for (const Case& c : cases) {
         D3DXMATRIX world;
         D3DXMatrixScaling(&world, c.worldScale, c.worldScale, c.worldScale);
-        const D3DXVECTOR4 eye(0, 0, c.eyeZ, 1);
-        fx->SetMatrix("modelViewProj", &screen);
-        fx->SetMatrix("matrixWorld", &world);
-        fx->SetVector("veye", &eye);
-        fx->SetFloat("fWeight0", 0.25f);
-        fx->SetFloat("fWeight1", 0.5f);
-        fx->SetFloat("fWeight2", 0.25f);
-        fx->SetVector("green", &greenVector);
+        PlaceBell(fx, world, c.eyeZ, 0.25f, 0.5f, 0.25f);
         fx->SetTexture("renderTexture0", Solid(0xc86432));
         fx->SetTechnique("T0");
         Clear();
@@ -422,15 +427,7 @@ TEST_F(EffectTest, BellPartsDrawFromFourMorphStreams) {
 
     ID3DXEffect* fx = Effect("bell_parts.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX screen = BellScreen(), identity = Identity();
-    const D3DXVECTOR4 eye(0, 0, -300, 1), green(0.265625f, 0.3984375f, 0.53125f, 1);
-    fx->SetMatrix("modelViewProj", &screen);
-    fx->SetMatrix("matrixWorld", &identity);
-    fx->SetVector("veye", &eye);
-    fx->SetFloat("fWeight0", 0);
-    fx->SetFloat("fWeight1", 1);
-    fx->SetFloat("fWeight2", 0);
-    fx->SetVector("green", &green);
+    PlaceBell(fx, Identity(), -300, 0, 1, 0);
     fx->SetTechnique("T0");
     Clear();
     UINT passes = 0;
@@ -461,17 +458,9 @@ TEST_F(EffectTest, BellPartsDrawFromFourMorphStreams) {
 TEST_F(EffectTest, BellColourCycleMixedWithGreenByDistance) {
     ID3DXEffect* fx = Effect("bell_parts.fx");
     ASSERT_NE(fx, nullptr);
-    const D3DXMATRIX screen = BellScreen(), identity = Identity();
-    const D3DXVECTOR4 eye(0, 0, -200, 1), green(0.265625f, 0.3984375f, 0.53125f, 1);
     const float gtime = 2, v = 0.25f;
-    fx->SetMatrix("modelViewProj", &screen);
-    fx->SetMatrix("matrixWorld", &identity);
-    fx->SetVector("veye", &eye);
-    fx->SetFloat("fWeight0", 0);
-    fx->SetFloat("fWeight1", 1);
-    fx->SetFloat("fWeight2", 0);
+    PlaceBell(fx, Identity(), -200, 0, 1, 0);
     fx->SetFloat("gtime", gtime);
-    fx->SetVector("green", &green);
     ASSERT_EQ(fx->SetTechnique("T1"), S_OK);
     EXPECT_NE(fx->SetTechnique("T2"), S_OK);  // unknown: "T1" stays selected
     const float normals[3][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
@@ -479,7 +468,7 @@ TEST_F(EffectTest, BellColourCycleMixedWithGreenByDistance) {
     Run(fx, [&] { DrawBell(normals, v); });
     SavePng("bell_cycle.png");
     const double a = std::exp2(-0.005 * 200);
-    const double speeds[3] = {9.55, 9.25, 9.35}, base[3] = {green.x, green.y, green.z};
+    const double speeds[3] = {9.55, 9.25, 9.35}, base[3] = {0.265625, 0.3984375, 0.53125};
     const Rgb p = Pixel(32, 32);
     const int got[3] = {p.r, p.g, p.b};
     for (int i = 0; i < 3; ++i) {
