@@ -335,6 +335,48 @@ TEST_F(DrawTest, MipLevelsFollowTheMipFilter) {
     texture->Release();
 }
 
+// Two devices share the one GL context: each must find its own states again after the other drew.
+TEST_F(DrawTest, AnotherDeviceDrawingInBetweenChangesNothing) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    HWND other = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 400, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    D3DPRESENT_PARAMETERS p = WindowedParameters();
+    p.hDeviceWindow = other;
+    IDirect3DDevice9* second = CreateWindowedDevice(&p);
+    ASSERT_NE(second, nullptr);
+    struct Vertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const D3DCOLOR c = D3DCOLOR_XRGB(16, 32, 48);
+    const Vertex top[4] = {{-1, 1, 0.5f, c}, {1, 1, 0.5f, c}, {-1, 0, 0.5f, c}, {1, 0, 0.5f, c}};
+    const Vertex bottom[4] = {{-1, 0, 0.5f, c}, {1, 0, 0.5f, c}, {-1, -1, 0.5f, c}, {1, -1, 0.5f, c}};
+    auto draw = [&](IDirect3DDevice9* device, const Vertex* quad, bool blend) {
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+    };
+    // The first device's frame has the second's whole frame in the middle of it.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(64, 32, 16), 1.0f, 0);
+    device_->BeginScene();
+    draw(device_, top, true);
+    second->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    second->BeginScene();
+    draw(second, top, false);
+    second->EndScene();
+    second->Present(nullptr, nullptr, nullptr, nullptr);
+    draw(device_, bottom, true);
+    device_->EndScene();
+    Picture picture = PresentAndCapture(device_);
+    EXPECT_EQ(picture.At(10, 10), (Rgb{80, 64, 64}));
+    EXPECT_EQ(picture.At(10, kHeight - 10), (Rgb{80, 64, 64}));
+    second->Release();
+    DestroyWindow(other);
+}
+
 TEST_F(DrawTest, ShaderErrorsAreReportedWithTheStage) {
     device_ = CreateWindowedDevice();
     std::string error;
