@@ -377,6 +377,47 @@ TEST_F(DrawTest, AnotherDeviceDrawingInBetweenChangesNothing) {
     DestroyWindow(other);
 }
 
+// Uniforms set between draws apply to the next draw, arrays included, and only to the program
+// they were set on.
+TEST_F(DrawTest, UniformsTakeEffectAtTheNextDraw) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    auto program = Program(R"(
+        in vec3 POSITION0;
+        uniform mat4 place[2];
+        uniform float which;
+        void main() { gl_Position = vec4(POSITION0, 1.0) * place[int(which)]; })",
+                           R"(uniform vec4 colour; out vec4 result; void main() { result = colour; })");
+    ASSERT_TRUE(program);
+    struct Vertex {
+        float x, y, z;
+    };
+    // A quad over the top-left quarter, moved by the matrix chosen with `which`.
+    const Vertex quad[4] = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, 0, 0.5f}, {0, 0, 0.5f}};
+    const float place[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,   // stays
+                             1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -1, 0, 1};  // to the bottom-right
+    program->SetMatrixArray(program->FindUniform("place"), place, 2);
+    const int colour = program->FindUniform("colour"), which = program->FindUniform("which");
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetFVF(D3DFVF_XYZ);
+    platform::d3d9::SetShaderProgram(device_, program.get());
+    program->SetVector(colour, red);
+    program->SetFloat(which, 0);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    program->SetVector(colour, green);
+    program->SetFloat(which, 1);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    platform::d3d9::SetShaderProgram(device_, nullptr);
+    device_->EndScene();
+    Picture p = PresentAndCapture(device_);
+    EXPECT_EQ(p.At(10, 10), (Rgb{255, 0, 0}));
+    EXPECT_EQ(p.At(kWidth - 10, kHeight - 10), (Rgb{0, 255, 0}));
+    EXPECT_EQ(p.At(kWidth - 10, 10), (Rgb{0, 0, 0}));
+}
+
 TEST_F(DrawTest, ShaderErrorsAreReportedWithTheStage) {
     device_ = CreateWindowedDevice();
     std::string error;
