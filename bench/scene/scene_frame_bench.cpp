@@ -88,17 +88,21 @@ struct Strands {
         }
     }
 
-    // The body's part of a frame: force samples at the joints, then the chain update from an anchor
-    // on a ring that drifts and turns with time.
-    void Frame(const ForceList& forces, double t) {
+    // The body's part of a frame: force samples at the joints (a strand's eight in one batch, or one
+    // call each), then the chain update from an anchor on a ring that drifts and turns with time.
+    void Frame(const ForceList& forces, double t, bool batch = true) {
         for (size_t s = 0; s < strands.size(); ++s) {
             Tentacle& strand = *strands[s];
             const int jelly = static_cast<int>(s) / (kThin + kOral);
             const int slot = static_cast<int>(s) % (kThin + kOral);
             const float factor = slot < kThin ? 0.2f : 0.5f;
             const auto offsets = strand.Offsets();
-            forces.SumAt(strand.JointCopy(), offsets);
-            for (D3DXVECTOR3& o : offsets) o *= kDt * factor;
+            if (batch) {
+                forces.SumAt(strand.JointCopy(), offsets);
+                for (D3DXVECTOR3& o : offsets) o *= kDt * factor;
+            } else {
+                for (size_t j = 0; j < offsets.size(); ++j) offsets[j] = forces.SumAt(strand.JointCopy()[j]) * (kDt * factor);
+            }
             const float a = 6.2831853f * slot / (kThin + kOral) + static_cast<float>(t);
             const D3DXVECTOR3 centre(static_cast<float>(jelly % 8 * 20 - 80), static_cast<float>(jelly / 8 * 20 - 80), 0);
             const D3DXVECTOR3 root = centre + D3DXVECTOR3(6 * std::cos(a), 0.5f * std::sin(3 * a), 6 * std::sin(a));
@@ -134,19 +138,22 @@ void BM_ParticleStepAndUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleStepAndUpload)->Unit(benchmark::kMillisecond);
 
-void BM_TentacleUpdatesWithForceSamples(benchmark::State& state) {
+void TentacleUpdates(benchmark::State& state, bool batch) {
     Scene scene(0);
     Strands strands;
     double t = 0;
     const long before = allocations;
     for (auto _ : state) {
         scene.MoveFields(t += kDt);
-        strands.Frame(scene.particles.Forces(), t);
+        strands.Frame(scene.particles.Forces(), t, batch);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, before);
 }
+void BM_TentacleUpdatesWithForceSamples(benchmark::State& state) { TentacleUpdates(state, true); }
 BENCHMARK(BM_TentacleUpdatesWithForceSamples)->Unit(benchmark::kMillisecond);
+void BM_TentacleUpdatesWithSinglePointSamples(benchmark::State& state) { TentacleUpdates(state, false); }
+BENCHMARK(BM_TentacleUpdatesWithSinglePointSamples)->Unit(benchmark::kMillisecond);
 
 void BM_SceneSimulationFrame(benchmark::State& state) {
     Scene scene(20000);
