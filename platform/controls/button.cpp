@@ -95,6 +95,10 @@ void Paint(HWND b) {
     GetTextMetricsA(dc, &tm);
 
     if (type == BS_GROUPBOX) {
+        // The box lies under the controls it frames: it paints the background, then they paint
+        // themselves over it again.
+        FillRect(dc, &c, back);
+        RepaintWindowsAbove(b);
         // The frame runs through the middle of the caption's line, broken by the caption.
         RECT frame{c.left, c.top + tm.tmHeight / 2, c.right, c.bottom};
         DrawEtchedFrame(dc, frame);

@@ -60,6 +60,11 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message);
 // Sends the parent WM_COMMAND with the control's id and `code`.
 void NotifyParent(HWND control, WORD code);
 
+// A control that paints its whole rectangle lies under others (group boxes, the tab control
+// under the sheet's pages): after it paints, the sibling windows above it that overlap it paint
+// again, with all their children.
+void RepaintWindowsAbove(HWND control);
+
 // Classic 3-D edges.
 void DrawRaised(HDC dc, RECT r, bool pressed);
 void DrawSunken(HDC dc, RECT r);

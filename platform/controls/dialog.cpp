@@ -34,8 +34,10 @@ LRESULT CALLBACK DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return DefDlgProcA(dialog, message, wParam, lParam);
 }
 
+// By its own style: the dialog itself is still hidden when the first focus is chosen.
 bool IsTabStop(HWND w) {
-    return (GetWindowLongA(w, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(w) && IsWindowEnabled(w);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE));
+    return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED) && IsWindowEnabled(w);
 }
 
 }  // namespace
@@ -82,9 +84,9 @@ HWND CreateDialogFromTemplate(const DialogTemplateInfo& info, HINSTANCE instance
     state->proc = proc;
     state->font = TemplateFont(info);
     state->baseUnits = BaseUnitsOf(state->font);
-    auto toPixels = [&](int x, int y, int cx, int cy) {
-        return RECT{x * state->baseUnits.cx / 4, y * state->baseUnits.cy / 8, (x + cx) * state->baseUnits.cx / 4,
-                    (y + cy) * state->baseUnits.cy / 8};
+    const SIZE units = state->baseUnits;
+    auto toPixels = [units](int x, int y, int cx, int cy) {
+        return RECT{x * units.cx / 4, y * units.cy / 8, (x + cx) * units.cx / 4, (y + cy) * units.cy / 8};
     };
 
     DWORD style = info.style & ~WS_VISIBLE;
@@ -132,8 +134,10 @@ HWND CreateDialogFromTemplate(const DialogTemplateInfo& info, HINSTANCE instance
             break;
         }
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog) && first &&
-        IsWindow(first))
+        IsWindow(first)) {
         SetFocus(first);
+        s->lastFocus = first;
+    }
     if (IsWindow(dialog) && (info.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOW);
     return IsWindow(dialog) ? dialog : nullptr;
 }
@@ -158,8 +162,13 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
     case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) return 0;
+        [[fallthrough]];
     case WM_SETFOCUS:
-        if (state && state->lastFocus && IsWindow(state->lastFocus)) SetFocus(state->lastFocus);
+        // The dialog hands the focus on to the control that had it last.
+        if (state && state->lastFocus && IsWindow(state->lastFocus) && IsChild(dialog, state->lastFocus))
+            SetFocus(state->lastFocus);
         return 0;
     case DM_GETDEFID:
         if (state)

@@ -23,6 +23,23 @@ void Edge(HDC dc, RECT r, int topLeft, int bottomRight) {
 }
 }  // namespace
 
+namespace {
+void InvalidateTree(HWND w) {
+    InvalidateRect(w, nullptr, TRUE);
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateTree(c);
+}
+}  // namespace
+
+void RepaintWindowsAbove(HWND control) {
+    RECT area;
+    GetWindowRect(control, &area);
+    for (HWND c = GetWindow(control, GW_HWNDPREV); c; c = GetWindow(c, GW_HWNDPREV)) {
+        RECT r, overlap;
+        GetWindowRect(c, &r);
+        if (IsWindowVisible(c) && IntersectRect(&overlap, &r, &area)) InvalidateTree(c);
+    }
+}
+
 void DrawRaised(HDC dc, RECT r, bool pressed) {
     if (pressed) {
         Edge(dc, r, COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT);

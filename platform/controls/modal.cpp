@@ -60,6 +60,10 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
             Handle(dialog, m);
             continue;
         }
+        // Activation leaves the focus on the dialog itself; it belongs on its control.
+        if (DialogState* state = DialogOf(dialog);
+            state && GetFocus() == dialog && state->lastFocus && IsWindow(state->lastFocus))
+            SetFocus(state->lastFocus);
         if (g_dialogHook && !hooked) {
             hooked = true;
             g_dialogHook(dialog);

@@ -52,6 +52,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
     if (!msg || !DialogOf(dialog) || !Inside(dialog, msg->hwnd)) return FALSE;
+    if (HWND focus = GetFocus(); focus && IsChild(dialog, focus)) DialogOf(dialog)->lastFocus = focus;
     if (msg->message == WM_KEYDOWN) {
         LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         if (!(code & DLGC_WANTALLKEYS)) {

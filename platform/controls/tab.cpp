@@ -109,6 +109,7 @@ void Paint(HWND tab) {
     }
     SelectObject(dc, old);
     EndPaint(tab, &ps);
+    RepaintWindowsAbove(tab);
 }
 
 // The user picks a tab: the parent may refuse (TCN_SELCHANGING), then hears TCN_SELCHANGE.

@@ -75,7 +75,7 @@ void Paint(HWND t) {
     RECT thumb = Thumb(t, *s);
     if ((GetWindowLongA(t, GWL_STYLE) & TBS_AUTOTICKS) && s->ticFrequency > 0) {
         COLORREF tick = GetSysColor(COLOR_BTNTEXT);
-        int y = thumb.bottom + 2;
+        int y = std::min(static_cast<int>(thumb.bottom) + 2, static_cast<int>(c.bottom) - 4);
         for (int v = s->minimum; v <= s->maximum; v += s->ticFrequency) Line(dc, XOf(t, *s, v), y, XOf(t, *s, v), y + 3, tick);
         Line(dc, XOf(t, *s, s->maximum), y, XOf(t, *s, s->maximum), y + 4, tick);
     }

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/settings_sheet.h"
+#include "backend/backend.h"
+#include "host/display_settings_dialog.h"
+#include "platform/resource_table.h"
+#include "platform/testing.h"
+
+namespace {
+
+namespace pt = platform::testing;
+constexpr const char* kKey = "Software\\Quarnel\\Oceliva";
+
+class SettingsSheet : public ::testing::Test {
+protected:
+    SettingsSheet() {
+        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
+        dir = std::filesystem::path(tmp ? tmp : "/tmp") /
+              ("sheet-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        pt::SetRegistryDirectory(dir.string());
+        std::strcpy(app.registryPath, kKey);
+        // One monitor on one adapter with two 16-bit modes of one size and a 32-bit one.
+        std::memset(&adapter, 0, sizeof adapter);
+        adapter.hasHal = adapter.hasHalModes = TRUE;
+        adapter.deviceTypeCount = 1;
+        adapter.deviceTypes[0].deviceType = D3DDEVTYPE_HAL;
+        adapter.deviceTypes[0].modeCount = 3;
+        adapter.deviceTypes[0].modes[0] = {640, 480, D3DFMT_X1R5G5B5, 0, D3DFMT_UNKNOWN};
+        adapter.deviceTypes[0].modes[1] = {640, 480, D3DFMT_R5G6B5, 0, D3DFMT_UNKNOWN};
+        adapter.deviceTypes[0].modes[2] = {1024, 768, D3DFMT_X8R8G8B8, 0, D3DFMT_UNKNOWN};
+        app.adapters[0] = &adapter;
+        app.adapterCount = 1;
+        app.monitorCount = 1;
+        std::strcpy(app.monitors[0].adapterName, "Test Adapter");
+        app.monitors[0].adapterIndex = 0;
+        app.oneScreenOnly = TRUE;
+    }
+    ~SettingsSheet() override {
+        pt::OnDialogOpen(nullptr);
+        app.adapters[0] = nullptr;
+        app.adapterCount = 0;
+        std::filesystem::remove_all(dir);
+    }
+    static bool Stored(const char* name, DWORD* value) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        DWORD type = 0, size = sizeof *value;
+        LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS;
+    }
+    static void Capture(HWND window, const char* name) {
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(pt::ReadWindowPixels(window, &w, &h, &pixels));
+        std::vector<unsigned char> rgba;
+        for (uint32_t p : pixels) rgba.insert(rgba.end(), {static_cast<unsigned char>(p & 0xFF),
+                                                           static_cast<unsigned char>((p >> 8) & 0xFF),
+                                                           static_cast<unsigned char>((p >> 16) & 0xFF), 255});
+        const char* folder = std::getenv("OCELIVA_TEST_TMP");
+        EXPECT_TRUE(platform::backend::WritePng(std::string(folder ? folder : "/tmp") + "/" + name, w, h, rgba)) << w << "x" << h;
+    }
+    std::filesystem::path dir;
+    SaverApp app;
+    AdapterSlot adapter;
+};
+
+HWND Page(HWND sheet) {
+    for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgItem(c, 1023) && IsWindowVisible(c)) return c;
+    return nullptr;
+}
+
+TEST_F(SettingsSheet, RemovesTheHelpStyleFromEitherTemplateKind) {
+    struct Case {
+        std::vector<unsigned char> bytes;
+        size_t styleAt;
+    } cases[] = {{{0x00, 0x20, 0xC8, 0x80, 0, 0, 0, 0}, 0},
+                 {{1, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0xC8, 0x80}, 12}};
+    for (Case& c : cases) {
+        EXPECT_EQ(RemoveContextHelpStyle(nullptr, PSCB_PRECREATE, reinterpret_cast<LPARAM>(c.bytes.data())), 1);
+        DWORD style;
+        std::memcpy(&style, c.bytes.data() + c.styleAt, 4);
+        EXPECT_EQ(style, 0x80C80000u) << c.styleAt;
+        EXPECT_EQ(RemoveContextHelpStyle(nullptr, PSCB_INITIALIZED, 0), 1);
+    }
+}
+
+TEST_F(SettingsSheet, OkStoresThePageWithinItsLimitsEvenUnchanged) {
+    app.settings.glow = 2;  // a stored value a two-state box cannot show
+    app.settings.exitOnMouse = 0;
+    app.settings.jellyfishCount = 64;
+    app.settings.particleCount = 20000;
+    pt::OnDialogOpen([&](HWND sheet) {
+        HWND page = Page(sheet);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(IsDlgButtonChecked(page, 1006), 1u);
+        EXPECT_EQ(pt::ControlText(GetDlgItem(page, 1019)), "64");
+        EXPECT_EQ(pt::ControlText(GetDlgItem(page, 1021)), "20000");
+        EXPECT_EQ(SendDlgItemMessageA(page, 1023, TBM_GETNUMTICS, 0, 0), 64);
+        EXPECT_EQ(SendDlgItemMessageA(page, 1010, TBM_GETNUMTICS, 0, 0), 21);
+        pt::PressKeyOn(GetDlgItem(page, 1023), VK_LEFT);
+        EXPECT_EQ(pt::ControlText(GetDlgItem(page, 1019)), "63");
+        EXPECT_EQ(GetWindowLongA(sheet, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+        EXPECT_EQ(GetDlgItem(sheet, 0x3021), nullptr) << "no Apply button";
+        Capture(sheet, "settings_sheet.png");
+        pt::ClickControl(GetDlgItem(sheet, IDOK));
+    });
+    ShowSettingsSheet(nullptr, 0);
+    DWORD value = 99;
+    ASSERT_TRUE(Stored("Glow", &value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(Stored("Num", &value));
+    EXPECT_EQ(value, 63u);
+    ASSERT_TRUE(Stored("NumofP", &value));
+    EXPECT_EQ(value, 20000u);
+    ASSERT_TRUE(Stored("ExitonMouse", &value));
+    EXPECT_EQ(value, 0u);
+    HKEY screen = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quarnel\\Oceliva\\Screen 1", 0, KEY_READ, &screen), ERROR_SUCCESS);
+    if (screen) RegCloseKey(screen);
+}
+
+TEST_F(SettingsSheet, CancelStoresNothing) {
+    app.settings.jellyfishCount = 5;
+    pt::OnDialogOpen([&](HWND sheet) {
+        pt::PressKeyOn(GetDlgItem(Page(sheet), 1023), VK_END);
+        pt::ClickControl(GetDlgItem(sheet, IDCANCEL));
+    });
+    ShowSettingsSheet(nullptr, 0);
+    DWORD value;
+    EXPECT_FALSE(Stored("Num", &value));
+    EXPECT_EQ(app.settings.jellyfishCount, 5u);
+}
+
+TEST_F(SettingsSheet, DisplayDialogListsTheModesAndCancelUndoesTheChoice) {
+    adapter.preferredWidth = 640;
+    adapter.preferredHeight = 480;
+    adapter.preferredFormat = D3DFMT_R5G6B5;
+    pt::OnDialogOpen([&](HWND d) {
+        EXPECT_EQ(pt::ControlText(GetDlgItem(d, 2002)), "Test Adapter");
+        EXPECT_EQ(pt::ControlText(GetDlgItem(d, 2003)), "The screen saver can use hardware 3D rendering on this monitor.");
+        HWND modes = GetDlgItem(d, 2011);
+        EXPECT_EQ(pt::ComboItems(modes), (std::vector<std::string>{"Automatic", "640 by 480, 16 bit color",
+                                                                   "640 by 480, 16 bit color", "1024 by 768, 32 bit color"}));
+        EXPECT_EQ(SendMessageA(modes, CB_GETCURSEL, 0, 0), 2);
+        EXPECT_EQ(SendMessageA(modes, CB_GETITEMDATA, 0, 0), -1);
+        pt::ChooseComboItem(modes, 1);
+        EXPECT_EQ(adapter.preferredFormat, D3DFMT_X1R5G5B5);
+        pt::ChooseComboItem(modes, 0);
+        EXPECT_EQ(adapter.preferredWidth, 0u);
+        Capture(d, "display_settings.png");
+        pt::ClickControl(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ(RunDisplayDialog(app, nullptr), IDCANCEL);
+    EXPECT_EQ(adapter.preferredWidth, 640u);
+    EXPECT_EQ(adapter.preferredFormat, D3DFMT_R5G6B5);
+}
+
+TEST_F(SettingsSheet, DisplayDialogWithoutAnAdapterShowsNoModes) {
+    app.monitorCount = 0;  // slot 0 is then no monitor at all
+    pt::OnDialogOpen([&](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageA(d, 2011, CB_GETCOUNT, 0, 0), 0);
+        EXPECT_EQ(pt::ControlText(GetDlgItem(d, 2003)), "The screen saver cannot be displayed on this monitor.");
+        pt::ClickControl(GetDlgItem(d, IDOK));
+    });
+    EXPECT_EQ(RunDisplayDialog(app, nullptr), IDOK);
+}
+
+}  // namespace
