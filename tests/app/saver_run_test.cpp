@@ -8,6 +8,7 @@
 #include "app/saver_app.h"
 #include "platform/backend/backend.h"
 #include "platform/testing.h"
+#include "steering/flock.h"
 
 namespace {
 
@@ -101,6 +102,82 @@ TEST_F(SaverRun, FullScreenWithFrameRateAndHelpLines) {
     EXPECT_GT(Count({0, 60, 400, 160}, text), 100) << "help lines";
     EXPECT_EQ(Count({0, 40, 400, 58}, text), 0) << "the empty row";
     EXPECT_GT(Count({0, 0, width, height}, Bluish), 50);
+}
+
+// Too low shader versions: one box for each missing version, the vertex shader's first, then
+// the saver closes by itself.
+TEST_F(SaverRun, MissingShaderSupportIsShownAndEndsTheRun) {
+    struct Case {
+        DWORD vertex, pixel;
+        std::vector<std::string> boxes;
+    };
+    const std::string vs = "Your display card doesnot support VS1.1\nThis program will exit!";
+    const std::string ps = "Your display card doesnot support PS1.4\nThis program will exit!";
+    const Case cases[] = {{D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 3), {ps}},
+                          {D3DVS_VERSION(1, 0), D3DPS_VERSION(1, 0), {vs, ps}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> boxes;
+        platform::testing::SetShaderVersions(c.vertex, c.pixel);
+        platform::testing::AnswerMessageBoxes([&](const std::string& text, const std::string& caption, UINT) {
+            boxes.push_back(text);
+            EXPECT_EQ(caption, "Error");
+            return IDOK;
+        });
+        setenv("XDG_RUNTIME_DIR", (dir / Name() / std::to_string(boxes.size() + c.vertex)).c_str(), 1);
+        std::filesystem::create_directories(std::getenv("XDG_RUNTIME_DIR"));
+        EXPECT_EQ(Run("oceliva /t", {{0, 0, 1024, 768}}, 100000), 0);
+        EXPECT_EQ(boxes, c.boxes);
+    }
+    platform::testing::AnswerMessageBoxes(nullptr);
+    platform::testing::ResetD3D9Faults();
+}
+
+// The device resources on a real device: every body wired alike, and made again after they were
+// destroyed, while the flock keeps its movers.
+TEST_F(SaverRun, DeviceResourcesWireEveryBodyAndComeBackAfterDestruction) {
+    platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
+    platform::testing::SetCommandLineText("oceliva /t");
+    SaverApp app;
+    ASSERT_EQ(app.Initialize(GetModuleHandleA(nullptr)), S_OK);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    app.settings.jellyfishCount = 3;
+    app.InitScene();
+    app.CreateOutputUnits();
+    ASSERT_FALSE(app.errorMode);
+    auto checkWiring = [&] {
+        ASSERT_EQ(app.jellyfish.size(), 3u);
+        for (const auto& animal : app.jellyfish) {
+            const JellyBody& body = *animal->body;
+            const KeyframeMeshSet* sets[7] = {app.bellMeshes.get(), app.innerBellMeshes.get(), app.rimMeshes.get(),
+                                              app.stripMeshes[0].get(), app.stripMeshes[1].get(),
+                                              app.stripMeshes[2].get(), app.stripMeshes[3].get()};
+            IDirect3DTexture9* textures[7] = {app.bellTexture, app.bellTexture, app.rimTexture, app.stripTexture,
+                                              app.stripTexture, app.stripTexture, app.stripTexture};
+            ASSERT_EQ(body.meshSets.size(), 7u);
+            for (int j = 0; j < 7; ++j) {
+                EXPECT_EQ(body.meshSets[j], sets[j]);
+                EXPECT_EQ(body.glowFlags[j], j < 2 ? 0 : 1);
+                EXPECT_EQ(body.textures[j], textures[j]);
+                EXPECT_EQ(sets[j]->meshesLoaded, 10u);
+            }
+            EXPECT_NE(animal->thinTentacles[0]->VertexBuffer(), nullptr);
+            EXPECT_EQ(body.bodyEffect, app.bodyEffect);
+        }
+        EXPECT_EQ(app.bellMeshes->jointsLoaded, 10u);
+        for (ForceField* field : app.forceFields) EXPECT_NE(field, nullptr);
+        EXPECT_NE(app.particles->spriteTexture, nullptr);
+    };
+    checkWiring();
+    const JellyBoid* mover = globalFlock.boids[0];
+
+    app.OnDeviceLost();
+    app.DestroyDeviceResources();
+    EXPECT_TRUE(app.jellyfish.empty());
+    EXPECT_EQ(app.CreateDeviceResources(), S_OK);
+    checkWiring();
+    EXPECT_EQ(globalFlock.boids[0], mover);
+    app.ReleaseAllDevices();
+    DestroyWindow(app.mainWindow);
 }
 
 }  // namespace

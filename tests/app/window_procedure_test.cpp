@@ -177,6 +177,12 @@ TEST_F(SaverWindow, MouseMovementEndsAFullScreenRunOnlyWhenAskedTo) {
     }
 }
 
+TEST_F(SaverWindow, EscEndsTheTestWindow) {
+    Open(SaverMode::Test);
+    Send(WM_COMMAND, 40004);
+    EXPECT_TRUE(Pump());
+}
+
 TEST_F(SaverWindow, PaintsBlackBeforeTheSceneThenRendersAndPresents) {
     Open(SaverMode::Test);
     CallLog log;
