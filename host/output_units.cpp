@@ -97,7 +97,7 @@ HRESULT SaverHost::CreateOutputUnits() {
             EnterErrorMode(SaverError::CreateDeviceFailed);
         else
             adapters[best]->deviceWindow = mainWindow;
-        if (!errorMode) {
+        if (!errorMode && unitCount < HostLimits::kUnits) {
             OutputUnit& unit = units[unitCount];
             unit = OutputUnit{};
             ++unitCount;

@@ -14,6 +14,25 @@ struct Box {
     UINT type;
 };
 
+TEST(HostDefaults, AsTheOwnerFindsThem) {
+    RecordingHost host;
+    EXPECT_EQ(hostInstance, &host);
+    EXPECT_EQ(host.windowedStyle, 0x90ce0000u);
+    EXPECT_EQ(host.fullScreenStyle, 0x90000000u);
+    EXPECT_EQ(host.fullScreenSwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(host.windowedSwapEffect, D3DSWAPEFFECT_COPY);
+    EXPECT_EQ(host.minDepthBits, 16u);
+    EXPECT_EQ(host.minStencilBits, 0u);
+    EXPECT_EQ(host.active, 1);
+    EXPECT_STREQ(host.windowTitle, "Oceliva Screensaver");
+    EXPECT_STREQ(host.registryPath, "");
+    EXPECT_FALSE(host.useDepthBuffer || host.oneScreenOnly || host.allowReference || host.multithreaded);
+
+    const std::string event = HostNames::kInstanceEvent;
+    EXPECT_EQ(event.size(), 32u);
+    for (char c : event) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << c;
+}
+
 // Closes the main window once a number of frames have been advanced.
 class ClosingHost : public RecordingHost {
 public:
