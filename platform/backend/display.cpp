@@ -114,7 +114,7 @@ void LoadRealDisplays() {
 bool Init() {
     if (!g_initialized) {
         g_initialized = true;
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // A press on a window that is not yet focused is still a press (on the caption, say).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the window system turns them into WM_CLOSE
         g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;

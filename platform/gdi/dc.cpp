@@ -91,12 +91,20 @@ int GetDeviceCaps(HDC handle, int index) {
     }
 }
 
-int SetBkMode(HDC handle, int mode) {
+namespace {
+// Sets one member of a DC's state and returns what it held (`failed` for a handle that is no DC).
+template <typename T>
+T Exchange(HDC handle, T DC::*member, T value, T failed) {
     DC* dc = FromHandle(handle);
-    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-    int old = dc->bkMode;
-    dc->bkMode = mode;
+    if (!dc) return failed;
+    T old = dc->*member;
+    dc->*member = value;
     return old;
+}
+}  // namespace
+
+int SetBkMode(HDC handle, int mode) {
+    return mode == OPAQUE || mode == TRANSPARENT ? Exchange(handle, &DC::bkMode, mode, 0) : 0;
 }
 
 int GetBkMode(HDC handle) {
@@ -105,28 +113,14 @@ int GetBkMode(HDC handle) {
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF color) {
-    DC* dc = FromHandle(handle);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->bkColor;
-    dc->bkColor = color & 0xFFFFFF;
-    return old;
+    return Exchange<COLORREF>(handle, &DC::bkColor, color & 0xFFFFFF, CLR_INVALID);
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
-    DC* dc = FromHandle(handle);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->textColor;
-    dc->textColor = color & 0xFFFFFF;
-    return old;
+    return Exchange<COLORREF>(handle, &DC::textColor, color & 0xFFFFFF, CLR_INVALID);
 }
 
-int SetROP2(HDC handle, int mode) {
-    DC* dc = FromHandle(handle);
-    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-    int old = dc->rop2;
-    dc->rop2 = mode;
-    return old;
-}
+int SetROP2(HDC handle, int mode) { return mode >= R2_BLACK && mode <= R2_WHITE ? Exchange(handle, &DC::rop2, mode, 0) : 0; }
 
 int GetROP2(HDC handle) {
     DC* dc = FromHandle(handle);

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,12 @@ std::string FindFile(const std::string& family, bool bold, bool italic) {
     auto key = std::make_tuple(family, bold, italic);
     if (auto it = found.find(key); it != found.end()) return it->second;
     std::string file;
-    if (FcInit()) {
+    static const bool started = [] {
+        bool ok = FcInit();
+        if (ok) std::atexit(FcFini);  // fontconfig's caches go with the process, not before
+        return ok;
+    }();
+    if (started) {
         FcPattern* p = FcPatternCreate();
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));

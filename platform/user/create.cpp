@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "user/composite.h"
 #include "user/foreign.h"
 #include "user/nonclient.h"
 #include "user/queue.h"
@@ -39,6 +40,7 @@ void DestroyTree(Window* w) {
     ForgetWindow(w);
     if (w->surface) {
         NotifySurface(w, static_cast<int>(SurfaceEvent::Destroyed));
+        ReleaseCanvasTexture(w);
         backend::DestroySurface(w->surface);
         w->surface = nullptr;
     }
@@ -158,5 +160,6 @@ BOOL DestroyWindow(HWND handle) {
                 ActivateWindow(t);
                 break;
             }
+    CollectDestroyed();
     return TRUE;
 }

@@ -186,17 +186,22 @@ namespace platform::user {
 
 std::vector<std::string> g_hiddenUser32Entries;  // test hooks
 
+template <typename F>
+FARPROC Export(F* f) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));  // through void(*)(), as any function may go
+}
+
 // "USER32" as GetProcAddress finds it: the system metrics and the multi-monitor entries.
 bool RegisterUser32() {
     std::vector<std::pair<std::string, FARPROC>> all = {
-        {"GetSystemMetrics", reinterpret_cast<FARPROC>(&GetSystemMetrics)},
-        {"MonitorFromWindow", reinterpret_cast<FARPROC>(&MonitorFromWindow)},
-        {"MonitorFromRect", reinterpret_cast<FARPROC>(&MonitorFromRect)},
-        {"MonitorFromPoint", reinterpret_cast<FARPROC>(&MonitorFromPoint)},
-        {"GetMonitorInfoA", reinterpret_cast<FARPROC>(&GetMonitorInfoA)},
-        {"EnumDisplayMonitors", reinterpret_cast<FARPROC>(&EnumDisplayMonitors)},
-        {"EnumDisplayDevicesA", reinterpret_cast<FARPROC>(&EnumDisplayDevicesA)},
-        {"EnumDisplaySettingsA", reinterpret_cast<FARPROC>(&EnumDisplaySettingsA)},
+        {"GetSystemMetrics", Export(&GetSystemMetrics)},
+        {"MonitorFromWindow", Export(&MonitorFromWindow)},
+        {"MonitorFromRect", Export(&MonitorFromRect)},
+        {"MonitorFromPoint", Export(&MonitorFromPoint)},
+        {"GetMonitorInfoA", Export(&GetMonitorInfoA)},
+        {"EnumDisplayMonitors", Export(&EnumDisplayMonitors)},
+        {"EnumDisplayDevicesA", Export(&EnumDisplayDevicesA)},
+        {"EnumDisplaySettingsA", Export(&EnumDisplaySettingsA)},
     };
     kernel::ModuleExports exports;
     for (auto& e : all)

@@ -39,7 +39,11 @@ std::string Lower(const char* s) {
 }
 
 std::string ClassKey(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (IS_INTRESOURCE(name)) {
+        std::string key(1, '#');
+        key += std::to_string(reinterpret_cast<uintptr_t>(name));
+        return key;
+    }
     return Lower(name);
 }
 
@@ -156,15 +160,21 @@ namespace {
 int g_sendDepth = 0;
 }
 
+void CollectDestroyed();
+
 LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w || !w->proc) return 0;
     ++g_sendDepth;
     LRESULT r = w->proc(Handle(w), message, wParam, lParam);
-    if (--g_sendDepth == 0) {
-        for (Window* dead : g_graveyard) delete dead;
-        g_graveyard.clear();
-    }
+    --g_sendDepth;
+    CollectDestroyed();
     return r;
+}
+
+void CollectDestroyed() {
+    if (g_sendDepth > 0) return;  // a window procedure further up may still hold one
+    for (Window* dead : g_graveyard) delete dead;
+    g_graveyard.clear();
 }
 
 LRESULT SendIfAlive(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, LRESULT dead) {

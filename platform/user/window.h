@@ -80,6 +80,7 @@ void NotifySurface(Window* w, int event);
 Window* NewWindow();
 void RegisterTopLevel(Window* w);
 void Unlink(Window* w);  // no longer a window; freed once no call can hold it
+void CollectDestroyed();  // frees the unlinked windows when no window procedure is running
 const WNDCLASSA* FindClass(LPCSTR name);
 BOOL SetPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags);
 void SetMinimized(Window* w, bool minimized);

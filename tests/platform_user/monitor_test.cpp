@@ -100,7 +100,7 @@ TEST_F(Displays, User32EntriesThroughGetProcAddressAndHidden) {
     HMODULE user32 = LoadLibraryA("USER32");
     ASSERT_NE(user32, nullptr);
     for (const char* e : entries) EXPECT_NE(GetProcAddress(user32, e), nullptr) << e;
-    auto metrics = reinterpret_cast<int (*)(int)>(GetProcAddress(user32, "GetSystemMetrics"));
+    auto metrics = reinterpret_cast<int (*)(int)>(reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetSystemMetrics")));
     EXPECT_EQ(metrics(SM_CYCAPTION), GetSystemMetrics(SM_CYCAPTION));
     platform::testing::HideUser32Entries({"MonitorFromRect"});
     EXPECT_EQ(GetProcAddress(LoadLibraryA("USER32"), "MonitorFromRect"), nullptr);
