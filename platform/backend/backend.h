@@ -79,7 +79,8 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler);
 // Waits up to `milliseconds` for an SDL event (left queued for PumpEvents).
 void WaitEvents(int milliseconds);
 
-// Frame capture: the main surface is the first one made; its n-th present is captured.
+// Frame capture: the main surface is the first one made; its n-th present (counted from its
+// creation, or from the SetCapture call) is captured.
 // A handler (test hooks) receives the pixels instead of the PNG file being written.
 using CaptureHandler = std::function<void(int width, int height, const std::vector<unsigned char>& rgba)>;
 void SetCapture(const std::string& path, int frame, CaptureHandler handler);

@@ -36,6 +36,7 @@ void SetCapture(const std::string& path, int frame, CaptureHandler handler) {
     g_capture.path = path;
     g_capture.frame = frame;
     g_capture.handler = std::move(handler);
+    ResetPresentCounts();
 }
 
 void CaptureIfDue(Surface* surface) {

@@ -50,6 +50,10 @@ Surface* NewSurface(SDL_Window* window) {
 
 bool IsMainSurface(Surface* surface) { return surface == g_main; }
 
+void ResetPresentCounts() {
+    for (Surface* s : g_surfaces) s->presents = 0;
+}
+
 Surface* CreateSurface(const RECT& r, bool visible) {
     if (!Init()) return nullptr;
     RequestCoreProfile();

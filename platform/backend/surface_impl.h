@@ -17,5 +17,7 @@ Surface* NewSurface(SDL_Window* window);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);
+// Presents count again from zero (a capture asked for from now on).
+void ResetPresentCounts();
 
 }  // namespace platform::backend
