@@ -47,7 +47,6 @@ void DrawIcon(Painter& p, const Window* w, const RECT& r) {
         const IconImage* best = &images->front();
         for (const IconImage& i : *images)
             if (std::abs(i.width - 16) < std::abs(best->width - 16)) best = &i;
-        gdi::DC* dc = gdi::FromHandle(p.dc);
         int size = std::min(r.right - r.left, r.bottom - r.top);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
@@ -57,7 +56,6 @@ void DrawIcon(Painter& p, const Window* w, const RECT& r) {
                 COLORREF c = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
                 SetPixel(p.dc, r.left + x, r.top + y, c);
             }
-        (void)dc;
         return;
     }
     // No icon: a small window glyph.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "platform/resource_table.h"
 #include "platform/testing.h"
 #include "recorder.h"
 
@@ -143,6 +144,33 @@ TEST(NonClient, CaptionAndFrameAsDrawn) {
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         EXPECT_TRUE(platform::backend::WritePng(std::string(dir) + "/frame.png", sw, sh, shot));
     }
+}
+
+std::vector<platform::IconImage> RedSquare() {
+    platform::IconImage i;
+    i.width = i.height = 16;
+    i.bitCount = 24;
+    i.pixels.assign(256, 0xFFFF0000);
+    return {i};
+}
+const platform::EmbeddedIcon kRedIcon(977, RedSquare);
+
+TEST(NonClient, ClassIconIsTheSystemMenuButton) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(977));
+    ASSERT_NE(wc.hIcon, nullptr);
+    wc.lpszClassName = "WithIcon";
+    RegisterClassA(&wc);
+    Recorder r;
+    HWND w = CreateWindowExA(0, "WithIcon", "Icon", kWindowed, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    Recorder::Pump();
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), wc.hIcon);
+    int cw = 0, ch = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadWindowPixels(w, &cw, &ch, &pixels));
+    EXPECT_EQ(pixels[static_cast<size_t>(12) * cw + 12], RGB(255, 0, 0));
+    DestroyWindow(w);
 }
 
 }  // namespace
