@@ -86,11 +86,11 @@ Picture DeviceTest::PresentAndCapture(IDirect3DDevice9* device, Picture* whole) 
     // from the surface itself.
     platform::user::WindowSurface ws{};
     EXPECT_TRUE(platform::user::GetWindowSurface(Window(), &ws));
-    platform::backend::SetCapture("", ws.surface->presents + 1, [&](int w, int h, const std::vector<unsigned char>& rgba) {
+    platform::testing::CaptureFrame(ws.surface->presents + 1, [&](int w, int h, const std::vector<unsigned char>& rgba) {
         picture.width = w, picture.height = h, picture.rgba = rgba;
     });
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    platform::backend::SetCapture("", 0, nullptr);
+    platform::testing::CaptureFrame(0, nullptr);
     EXPECT_GT(picture.width, 0) << "the present was not captured";
     if (whole) *whole = picture;
     const RECT& c = ws.client;
