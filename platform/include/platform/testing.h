@@ -1,20 +1,8 @@
 #pragma once
 // Test hooks of the platform layer: for tests only, never for the system's code.
-#if __has_include("platform/testing/kernel.h")
 #include "platform/testing/kernel.h"
-#endif
-#if __has_include("platform/testing/registry.h")
 #include "platform/testing/registry.h"
-#endif
-#if __has_include("platform/testing/display.h")
 #include "platform/testing/display.h"
-#endif
-#if __has_include("platform/testing/user.h")
 #include "platform/testing/user.h"
-#endif
-#if __has_include("platform/testing/d3d9.h")
 #include "platform/testing/d3d9.h"
-#endif
-#if __has_include("platform/testing/controls.h")
 #include "platform/testing/controls.h"
-#endif
