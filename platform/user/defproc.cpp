@@ -35,7 +35,6 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnNcLButtonDown(Window* w, WPARAM hit, LPARAM lParam) {
-    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (static_cast<LRESULT>(hit)) {
     case HTCAPTION: Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
     case HTSYSMENU:
@@ -50,7 +49,6 @@ LRESULT OnNcLButtonDown(Window* w, WPARAM hit, LPARAM lParam) {
         break;
     default: break;
     }
-    (void)pt;
     return 0;
 }
 
