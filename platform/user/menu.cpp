@@ -149,16 +149,7 @@ LRESULT CALLBACK PopupProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The loop shared by the system menu and TrackPopupMenu: the chosen id, 0 when cancelled.
 UINT Track(Window* owner, Menu* menu, HMENU handle, POINT at) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = PopupProc;
-        wc.lpszClassName = "#32768";
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        RegisterClassA(&wc);
-        registered = true;
-    }
+    RegisterLayerClass("#32768", PopupProc, CS_SAVEBITS);
     Tracking t;
     t.menu = menu;
     HDC measure = GetDC(nullptr);

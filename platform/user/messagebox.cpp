@@ -173,15 +173,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
         return IDOK;
     }
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = BoxProc;
-        wc.lpszClassName = "#32770";
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        RegisterClassA(&wc);
-        registered = true;
-    }
+    RegisterLayerClass("#32770", BoxProc, 0);
     Box box;
     box.text = t;
     box.type = type;

@@ -294,6 +294,15 @@ const WNDCLASSA* FindClass(LPCSTR name) {
     auto it = Classes().find(ClassKey(name));
     return it == Classes().end() ? nullptr : &it->second.wc;
 }
+void RegisterLayerClass(LPCSTR name, WNDPROC proc, UINT style) {
+    if (FindClass(name)) return;
+    WNDCLASSA wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    RegisterClassA(&wc);
+}
 int AddListener(std::function<void(HWND, SurfaceEvent)> l) {
     g_listeners[g_nextListener] = std::move(l);
     return g_nextListener++;

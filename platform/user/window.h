@@ -82,6 +82,8 @@ void RegisterTopLevel(Window* w);
 void Unlink(Window* w);  // no longer a window; freed once no call can hold it
 void CollectDestroyed();  // frees the unlinked windows when no window procedure is running
 const WNDCLASSA* FindClass(LPCSTR name);
+// The classes of the layer's own windows (menus, message boxes), registered on first use.
+void RegisterLayerClass(LPCSTR name, WNDPROC proc, UINT style);
 BOOL SetPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags);
 void SetMinimized(Window* w, bool minimized);
 Window*& ActiveWindowRef();
