@@ -106,6 +106,37 @@ TEST_F(Sets, LaterKeyframesGiveOnlyTheirFirstVertices) {
     EXPECT_EQ(desc.Size, 273u * sizeof(KeyframeVertex));
 }
 
+TEST_F(Sets, DrawMorphBindsThreeKeyframesAndTheSharedBuffers) {
+    KeyframeMeshSet set(3, 0, 0);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(LoadMesh(set, QuadFile(i)));
+    ASSERT_EQ(set.BuildBuffers(device_), D3D_OK);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(MorphStreams, &declaration), D3D_OK);
+    device_->SetVertexDeclaration(declaration);
+    set.DrawMorph(device_, 2, 0, 1);
+    const struct {
+        UINT stream;
+        IDirect3DVertexBuffer9* buffer;
+        UINT stride;
+    } expected[] = {{0, set.keyframeBuffers[2], 24}, {1, set.keyframeBuffers[0], 24}, {2, set.keyframeBuffers[1], 24},
+                    {3, set.texcoordBuffer, 8}};
+    for (const auto& e : expected) {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        UINT offset = 1, stride = 0;
+        ASSERT_EQ(device_->GetStreamSource(e.stream, &buffer, &offset, &stride), D3D_OK);
+        EXPECT_EQ(buffer, e.buffer) << "stream " << e.stream;
+        EXPECT_EQ(offset, 0u);
+        EXPECT_EQ(stride, e.stride);
+        if (buffer) buffer->Release();
+    }
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device_->GetIndices(&indices), D3D_OK);
+    EXPECT_EQ(indices, set.indexBuffer);
+    if (indices) indices->Release();
+    device_->SetVertexDeclaration(nullptr);
+    declaration->Release();
+}
+
 TEST_F(Sets, JointLookupFollowsTheSearchOrder) {
     KeyframeMeshSet set(2, 2, 1);
     // "j" both under the first frame and as a later sibling: the sibling is found first.
