@@ -335,17 +335,6 @@ void RawGl(benchmark::State& state, Config config) {
     CloseApp();
 }
 
-// From the program's start to the first presented frame of a test window, in this process.
-void StartUp(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        OpenApp({320, 240, 1, 8000});
-        app->RenderFrame();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        CloseApp();
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -360,7 +349,6 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("RawGl/" + c.Name()).c_str(), RawGl, c)
             ->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    benchmark::RegisterBenchmark("StartUp/320x240/1/8000", StartUp)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
