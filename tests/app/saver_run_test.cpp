@@ -80,7 +80,7 @@ protected:
     size_t jellyfish = 0;
 };
 
-bool Bluish(int r, int g, int b) { return b > 60 && b > r + 30; }
+bool Bluish(int r, int, int b) { return b > 60 && b > r + 30; }
 
 TEST_F(SaverRun, TestWindowShowsTheScene) {
     ASSERT_EQ(Run("oceliva /t", {{0, 0, 1024, 768}}, 30), 0);
