@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <tuple>
 
 #include "controls/controls.h"
 #include "platform/winbase.h"
@@ -30,7 +29,10 @@ LRESULT CALLBACK DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         INT_PTR handled = state->proc(dialog, message, wParam, lParam);
         if (handled) return ReturnsResultDirectly(message) ? handled : GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
     }
-    if (message == WM_NCDESTROY) Dialogs().erase(dialog);
+    if (message == WM_NCDESTROY && state) {
+        if (state->font) DeleteObject(state->font);
+        Dialogs().erase(dialog);
+    }
     return DefDlgProcA(dialog, message, wParam, lParam);
 }
 
@@ -65,16 +67,10 @@ SIZE BaseUnitsOf(HFONT font) {
 
 HFONT TemplateFont(const DialogTemplateInfo& info) {
     if (!(info.style & DS_SETFONT)) return nullptr;
-    static std::map<std::tuple<std::string, int>, HFONT> fonts;
-    auto key = std::make_tuple(info.typeface, static_cast<int>(info.pointSize));
-    HFONT& font = fonts[key];
-    if (!font) {
-        // Points to pixels at the layer's 96 dots per inch.
-        int height = -static_cast<int>((info.pointSize * 96 + 36) / 72);
-        font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH, info.typeface.c_str());
-    }
-    return font;
+    // Points to pixels at the layer's 96 dots per inch.
+    int height = -static_cast<int>((info.pointSize * 96 + 36) / 72);
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH, info.typeface.c_str());
 }
 
 HWND CreateDialogFromTemplate(const DialogTemplateInfo& info, HINSTANCE instance, HWND parent, DLGPROC proc,
@@ -109,7 +105,10 @@ HWND CreateDialogFromTemplate(const DialogTemplateInfo& info, HINSTANCE instance
     }
     HWND dialog = CreateWindowExA(exStyle, kDialogClass, info.caption.c_str(), style, x, y, outer.right - outer.left,
                                   outer.bottom - outer.top, parent, nullptr, instance, nullptr);
-    if (!dialog) return nullptr;
+    if (!dialog) {
+        if (state->font) DeleteObject(state->font);
+        return nullptr;
+    }
     DialogState* s = state.get();
     Dialogs()[dialog] = std::move(state);
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));

@@ -9,7 +9,7 @@ namespace platform::controls {
 
 struct DialogState {
     DLGPROC proc = nullptr;
-    HFONT font = nullptr;
+    HFONT font = nullptr;  // owned
     SIZE baseUnits{};
     std::vector<HWND> items;  // template order, which is the tab order
     HWND lastFocus = nullptr;
@@ -25,7 +25,7 @@ HWND CreateDialogFromTemplate(const DialogTemplateInfo& info, HINSTANCE instance
                               LPARAM param);
 // Base units of a dialog font (null: the system font): average width of the letters, height.
 SIZE BaseUnitsOf(HFONT font);
-// The font a template asks for, shared by every dialog that asks for the same one.
+// The font a template asks for; the dialog owns it and deletes it when it goes.
 HFONT TemplateFont(const DialogTemplateInfo& info);
 
 // Runs the modal loop of `dialog` until EndDialog; `owner` is disabled meanwhile.
