@@ -82,7 +82,7 @@ void Paint(HWND b) {
     HDC dc = BeginPaint(b, &ps);
     RECT c;
     GetClientRect(b, &c);
-    HGDIOBJ oldFont = SelectObject(dc, ControlFont(b) ? static_cast<HGDIOBJ>(ControlFont(b)) : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ oldFont = SelectControlFont(dc, b);
     DWORD type = TypeOf(b);
     bool enabled = IsWindowEnabled(b);
     HBRUSH back = ParentBrush(b, dc, type == BS_GROUPBOX || IsCheckType(type) || IsRadioType(type) ? WM_CTLCOLORSTATIC

@@ -23,15 +23,7 @@ struct ComboState {
     bool focused = false;
 };
 
-int ItemHeight(HWND combo) {
-    HDC dc = GetDC(combo);
-    HGDIOBJ old = SelectObject(dc, ControlFont(combo) ? static_cast<HGDIOBJ>(ControlFont(combo)) : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(combo, dc);
-    return std::max(static_cast<int>(tm.tmHeight) + 2, 8);
-}
+int ItemHeight(HWND combo) { return std::max(FontHeight(combo) + 2, 8); }
 
 void CloseList(HWND combo) {
     ComboState* s = StateOf<ComboState>(combo);
@@ -89,7 +81,7 @@ void PaintField(HWND combo) {
     COLORREF arrowColour = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     for (int i = 0; i < 4; ++i) Line(dc, ax - 3 + i, ay + i, ax + 4 - i, ay + i, arrowColour);
     RECT field{c.left + 3, c.top + 3, arrow.left - 1, c.bottom - 3};
-    HGDIOBJ old = SelectObject(dc, ControlFont(combo) ? static_cast<HGDIOBJ>(ControlFont(combo)) : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectControlFont(dc, combo);
     SetBkMode(dc, TRANSPARENT);
     if (s->focused && !s->list) {
         FillColour(dc, field, COLOR_HIGHLIGHT);
@@ -252,7 +244,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         RECT c;
         GetClientRect(list, &c);
         FillColour(dc, c, COLOR_WINDOW);
-        HGDIOBJ old = SelectObject(dc, ControlFont(combo) ? static_cast<HGDIOBJ>(ControlFont(combo)) : GetStockObject(DEFAULT_GUI_FONT));
+        HGDIOBJ old = SelectControlFont(dc, combo);
         SetBkMode(dc, TRANSPARENT);
         for (size_t i = 0; i < s->items.size(); ++i) {
             RECT row{c.left, static_cast<int>(i) * rowHeight, c.right, static_cast<int>(i + 1) * rowHeight};

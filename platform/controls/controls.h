@@ -55,6 +55,10 @@ int ComboItemHeight(HWND combo);
 
 // The control's font (WM_SETFONT), selected into `dc` for its painting.
 HFONT ControlFont(HWND control);
+// Selects the control's font (or the GUI font without one) into `dc`; returns the old one.
+HGDIOBJ SelectControlFont(HDC dc, HWND control);
+// The cell height of the control's font.
+int FontHeight(HWND control);
 // The brush and colours the parent chooses for a control (WM_CTLCOLOR*), set on `dc`.
 HBRUSH ParentBrush(HWND control, HDC dc, UINT message);
 // Sends the parent WM_COMMAND with the control's id and `code`.

@@ -80,6 +80,21 @@ void DrawFocusRect(HDC dc, RECT r) {
 
 HFONT ControlFont(HWND control) { return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)); }
 
+HGDIOBJ SelectControlFont(HDC dc, HWND control) {
+    HFONT font = ControlFont(control);
+    return SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int FontHeight(HWND control) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectControlFont(dc, control);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return static_cast<int>(tm.tmHeight);
+}
+
 HBRUSH ParentBrush(HWND control, HDC dc, UINT message) {
     HWND parent = GetParent(control);
     LRESULT brush = parent ? SendMessageA(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control))

@@ -26,7 +26,7 @@ void Paint(HWND s) {
         FillRect(dc, &c, back);
         char text[1024];
         GetWindowTextA(s, text, sizeof text);
-        HGDIOBJ oldFont = SelectObject(dc, ControlFont(s) ? static_cast<HGDIOBJ>(ControlFont(s)) : GetStockObject(DEFAULT_GUI_FONT));
+        HGDIOBJ oldFont = SelectControlFont(dc, s);
         SetBkMode(dc, TRANSPARENT);
         if (!IsWindowEnabled(s)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         UINT format = DT_WORDBREAK | DT_EXPANDTABS | (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT);

@@ -25,21 +25,13 @@ struct TabState {
 
 constexpr int kIconSize = 16;
 
-int RowHeight(HWND tab) {
-    HDC dc = GetDC(tab);
-    HGDIOBJ old = SelectObject(dc, ControlFont(tab) ? static_cast<HGDIOBJ>(ControlFont(tab)) : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(tab, dc);
-    return std::max(static_cast<int>(tm.tmHeight) + 6, kIconSize + 4);
-}
+int RowHeight(HWND tab) { return std::max(FontHeight(tab) + 6, kIconSize + 4); }
 
 std::vector<RECT> TabRects(HWND tab) {
     TabState* s = StateOf<TabState>(tab);
     std::vector<RECT> rects;
     HDC dc = GetDC(tab);
-    HGDIOBJ old = SelectObject(dc, ControlFont(tab) ? static_cast<HGDIOBJ>(ControlFont(tab)) : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectControlFont(dc, tab);
     int x = 2, h = RowHeight(tab);
     for (const Tab& t : s->tabs) {
         RECT size{0, 0, 0, 0};
@@ -78,7 +70,7 @@ void Paint(HWND tab) {
     int h = RowHeight(tab);
     RECT body{c.left, c.top + 2 + h, c.right, c.bottom};
     DrawRaised(dc, body, false);
-    HGDIOBJ old = SelectObject(dc, ControlFont(tab) ? static_cast<HGDIOBJ>(ControlFont(tab)) : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectControlFont(dc, tab);
     SetBkMode(dc, TRANSPARENT);
     std::vector<RECT> rects = TabRects(tab);
     for (size_t i = 0; i < rects.size(); ++i) {
