@@ -31,6 +31,9 @@ public:
     SaverApp(const SaverApp&) = delete;
     SaverApp& operator=(const SaverApp&) = delete;
 
+    // The settings sheet, in configure mode.
+    void ShowSettings() override;
+
     // Scene settings in the registry.
     HRESULT LoadSettings() override;
     void ReadSceneOptions(HKEY key);

@@ -105,6 +105,8 @@ INT_PTR CALLBACK ForwardSettingsPageMessage(HWND page, UINT message, WPARAM wPar
     return appInstance ? HandleSettingsPage(*appInstance, page, message, wParam, lParam) : FALSE;
 }
 
+void SaverApp::ShowSettings() { ShowSettingsSheet(parentWindow, 0); }
+
 INT_PTR ShowSettingsSheet(HWND parent, UINT startPage) {
     PROPSHEETPAGEA pages[2] = {};
     const WORD templates[2] = {Sheet::kSettingsTemplate, Sheet::kHelpTemplate};

@@ -1,7 +1,6 @@
 #pragma once
 // The settings sheet: a "Settings" page that edits the scene settings and opens the display
-// settings, and a "Help" page listing the keys. These would be SaverApp members (HandleSettingsPage)
-// and its ShowSettings override; they take the application as their first argument.
+// settings, and a "Help" page listing the keys. SaverApp::ShowSettings opens it in configure mode.
 #include "app/saver_app.h"
 
 // Runs the modal sheet owned by `parent` (null for none), opening on `startPage`.

@@ -1,5 +1,6 @@
 #include "app/app_constants.h"
 #include "app/saver_app.h"
+#include "app/settings_sheet.h"
 #include "app/window_sizing.h"
 #include "host/query_timer.h"
 
@@ -128,8 +129,8 @@ void SaverApp::RunCommand(WORD command) {
     }
 }
 
-// A full-screen run changes to the test window for the settings and back afterwards. The sheet
-// itself is not part of this program yet: the counts it would change stay as they are.
+// A full-screen run changes to the test window for the settings and back afterwards; the switch
+// completes inside the sheet's own message loop.
 void SaverApp::RunSettingsCommand() {
     Pause();
     const uint32_t jellyfishBefore = settings.jellyfishCount;
@@ -138,6 +139,7 @@ void SaverApp::RunSettingsCommand() {
         switchedForSettings = 1;
         ToggleWindowed();
     }
+    ShowSettingsSheet(mainWindow, 0);
 
     if (device) {
         if (settings.jellyfishCount != jellyfishBefore)

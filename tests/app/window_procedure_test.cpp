@@ -145,9 +145,19 @@ TEST_F(SaverWindow, FAndDoubleClickSwitchBetweenFullScreenAndTheTestWindow) {
     EXPECT_TRUE(SameRect(WindowRect(), RECT{0, 0, 800, 600}));
 }
 
+// The sheet runs in the test window and the run returns to full screen once it closes.
 TEST_F(SaverWindow, TheSettingsCommandInFullScreenComesBackToFullScreen) {
     Open(SaverMode::FullScreen);
+    int sheets = 0;
+    SaverMode modeWhileOpen = SaverMode::FullScreen;
+    platform::testing::OnDialogOpen([&](HWND) {
+        ++sheets;
+        modeWhileOpen = app.mode;
+    });
     Send(WM_COMMAND, 40008);
+    platform::testing::OnDialogOpen(nullptr);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(modeWhileOpen, SaverMode::Test);
     EXPECT_EQ(app.mode, SaverMode::FullScreen);
     EXPECT_FALSE(app.switchedForSettings);
     EXPECT_TRUE(app.active);
