@@ -95,11 +95,14 @@ void LoadRealDisplays() {
         Display d = MakeDisplay(static_cast<int>(g_displays.size()), RECT{b.x, b.y, b.x + b.w, b.y + b.h},
                                 name ? name : "Display Adapter", true);
         SDL_DisplayMode desk;
-        if (SDL_GetDesktopDisplayMode(i, &desk) == 0) d.desktopMode = {desk.w, desk.h, desk.refresh_rate};
+        // Headless drivers may report modes without a size; the display's bounds stand for those.
+        if (SDL_GetDesktopDisplayMode(i, &desk) == 0 && desk.w > 0 && desk.h > 0)
+            d.desktopMode = {desk.w, desk.h, desk.refresh_rate};
         std::vector<DisplayMode> modes;
         for (int m = 0, n = SDL_GetNumDisplayModes(i); m < n; ++m) {
             SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(i, m, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate});
+            if (SDL_GetDisplayMode(i, m, &mode) == 0 && mode.w > 0 && mode.h > 0)
+                modes.push_back({mode.w, mode.h, mode.refresh_rate});
         }
         if (!modes.empty()) d.modes = modes;
         g_displays.push_back(d);
