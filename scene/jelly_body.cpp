@@ -116,10 +116,10 @@ void JellyBody::ApplyForcesToTentacles(const ForceList& forces, float dt) {
     for (size_t i = 0; i < tentacles.size(); ++i) {
         const float factor = dt * (i < rim ? body::kThinForceFactor : body::kOralForceFactor);
         Tentacle& strand = *tentacles[i];
-        const auto joints = strand.JointCopy();
         const auto offsets = strand.Offsets();
-        for (size_t j = 0; j < offsets.size() && j < joints.size(); ++j)
-            offsets[j] = forces.SumAt(joints[j]) * factor;
+        // One batch for the strand's joints: the fields are far cheaper per point that way.
+        forces.SumAt(strand.JointCopy().first(offsets.size()), offsets);
+        for (D3DXVECTOR3& offset : offsets) offset *= factor;
     }
 }
 
