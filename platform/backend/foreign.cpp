@@ -63,4 +63,19 @@ Surface* CreateForeignSurface(unsigned long x11Window) {
     return s;
 }
 
+void ReleaseOrphanedWindow(Surface* surface) {
+    if (!surface || !surface->foreignParent || GetForeignWindowSize(surface->foreignParent, nullptr, nullptr)) return;
+    // The foreign window took ours with it. SDL hides a window before destroying it and waits for
+    // the unmap, which a destroyed window never sends: hand it that event.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(surface->window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = info.info.x11.display;
+    unmap.xunmap.event = unmap.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &unmap);
+    surface->foreignParent = 0;
+}
+
 }  // namespace platform::backend

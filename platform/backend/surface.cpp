@@ -73,6 +73,7 @@ void DestroySurface(Surface* surface) {
         g_current = g_surfaces.empty() ? nullptr : g_surfaces.front();
         SDL_GL_MakeCurrent(g_current ? g_current->window : nullptr, g_current ? g_context : nullptr);
     }
+    ReleaseOrphanedWindow(surface);
     SDL_DestroyWindow(surface->window);
     delete surface;
 }
@@ -86,10 +87,12 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
 
 void ShowSurface(Surface* surface, bool visible) {
     if (!surface) return;
-    if (visible)
+    if (visible) {
         SDL_ShowWindow(surface->window);
-    else
+    } else {
+        ReleaseOrphanedWindow(surface);
         SDL_HideWindow(surface->window);
+    }
 }
 
 void RaiseSurface(Surface* surface, bool topmost) {

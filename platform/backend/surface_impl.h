@@ -17,6 +17,9 @@ Surface* NewSurface(SDL_Window* window);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);
+// Before a surface inside a foreign window is hidden or destroyed: when that window is gone, ours
+// went with it, and SDL must not wait for it to unmap.
+void ReleaseOrphanedWindow(Surface* surface);
 // Presents count again from zero (a capture asked for from now on).
 void ResetPresentCounts();
 
