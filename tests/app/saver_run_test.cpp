@@ -8,6 +8,7 @@
 #include "app/saver_app.h"
 #include "platform/backend/backend.h"
 #include "platform/testing.h"
+#include "scratch_folder.h"
 #include "steering/flock.h"
 
 namespace {
@@ -18,12 +19,9 @@ namespace {
 class SaverRun : public ::testing::Test {
 protected:
     SaverRun() {
-        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
-        dir = std::filesystem::path(tmp ? tmp : "/tmp") / "saver-run";
-        std::filesystem::create_directories(dir);
         // A copy of the saver run elsewhere, or by an earlier test, must not stop this one: each
         // run takes its single-instance lock in a directory of its own.
-        const std::filesystem::path runtime = dir / Name();
+        const std::filesystem::path runtime = dir / "runtime";
         std::filesystem::create_directories(runtime);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         platform::testing::SetRegistryDirectory((dir / "registry").string());
@@ -55,7 +53,7 @@ protected:
         });
         const int result = app.Run();
         if (!pixels.empty())
-            platform::backend::WritePng((dir / (Name() + ".png")).string(), width, height, pixels);
+            platform::backend::WritePng((dir / "frame.png").string(), width, height, pixels);
         return result;
     }
 
@@ -71,9 +69,8 @@ protected:
         return n;
     }
 
-    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-    std::filesystem::path dir;
+    ScratchFolder scratch{"saver-run"};
+    const std::filesystem::path dir = scratch.path();
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     BOOL errorMode = TRUE;
@@ -123,7 +120,7 @@ TEST_F(SaverRun, MissingShaderSupportIsShownAndEndsTheRun) {
             EXPECT_EQ(caption, "Error");
             return IDOK;
         });
-        setenv("XDG_RUNTIME_DIR", (dir / Name() / std::to_string(boxes.size() + c.vertex)).c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (dir / "runtime" / std::to_string(boxes.size() + c.vertex)).c_str(), 1);
         std::filesystem::create_directories(std::getenv("XDG_RUNTIME_DIR"));
         EXPECT_EQ(Run("oceliva /t", {{0, 0, 1024, 768}}, 100000), 0);
         EXPECT_EQ(boxes, c.boxes);

@@ -6,6 +6,7 @@
 
 #include "app/saver_app.h"
 #include "platform/testing.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ constexpr const char* kKey = "Software\\Quarnel\\Oceliva";
 // Every test gets an empty registry of its own.
 class SceneSettings : public ::testing::Test {
 protected:
-    SceneSettings() {
-        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
-        dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-              ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        platform::testing::SetRegistryDirectory(dir.string());
-    }
-    ~SceneSettings() override { std::filesystem::remove_all(dir); }
+    SceneSettings() { platform::testing::SetRegistryDirectory(scratch.path().string()); }
 
     static void Store(const char* name, DWORD type, const void* data, DWORD size) {
         HKEY key = nullptr;
@@ -40,7 +34,7 @@ protected:
         return result == ERROR_SUCCESS && type == REG_DWORD && size == 4;
     }
 
-    std::filesystem::path dir;
+    ScratchFolder scratch{"settings"};
 };
 
 TEST_F(SceneSettings, NoKeyKeepsTheDefaultsAndCreatesTheKey) {

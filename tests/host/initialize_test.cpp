@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/host_constants.h"
 #include "host_test_support.h"
 #include "recording_host.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -54,9 +56,11 @@ private:
 };
 
 // Start-up on the platform's own Direct3D with a simulated display; message boxes are recorded.
+// ctest runs the tests side by side: each takes the single-instance lock in a folder of its own.
 class Startup : public ::testing::Test {
 protected:
     Startup() {
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
         platform::testing::AnswerMessageBoxes([this](const std::string& text, const std::string& caption, UINT type) {
             boxes.push_back({text, caption, type});
@@ -78,6 +82,7 @@ protected:
         return host.Initialize(GetModuleHandleA(nullptr));
     }
 
+    ScratchFolder runtime{"host-runtime"};
     std::vector<Box> boxes;
     ClosingHost host;
 };
@@ -180,7 +185,7 @@ TEST_F(Startup, PreviewWhoseDeviceCannotBeResetShowsTheErrorBox) {
     platform::testing::DestroyForeignWindow(0x5e00002);
 }
 
-// Holds the single-instance event for the rest of the process, so it runs last of the start-ups.
+// Holds the single-instance event for the rest of the test.
 TEST_F(Startup, SecondCopyEndsAtOnceExceptConfigureAndPreview) {
     CreateEventA(nullptr, FALSE, FALSE, HostNames::kInstanceEvent);
     for (const char* commandLine : {"oceliva.scr /s", "oceliva.scr /t", "oceliva.scr /a"}) {

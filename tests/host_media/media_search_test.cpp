@@ -9,6 +9,7 @@
 
 #include "host/media_search.h"
 #include "platform/testing.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ protected:
         static const fs::path started = fs::current_path();
         previous_ = started;
         fs::current_path(started);
-        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
-        // Each test has its own folders: ctest runs them side by side.
-        root_ = fs::absolute(tmp ? tmp : "tmp") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
         fs::create_directories(root_ / "registry");
         fs::create_directories(root_ / "up" / "current");
         platform::testing::SetRegistryDirectory((root_ / "registry").string());
@@ -61,7 +58,9 @@ protected:
         return out.data();
     }
 
-    fs::path root_, previous_;
+    ScratchFolder scratch_{"media"};
+    const fs::path root_ = scratch_.path();
+    fs::path previous_;
     std::vector<fs::path> madeBesideProgram_;
 };
 

@@ -7,6 +7,7 @@
 #include "d3dx9/bmp_reader.h"
 #include "d3dx9/jpeg_reader.h"
 #include "device_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ TEST_F(TextureTest, FilesThatDoNotDecodeCreateNothing) {
 }
 
 TEST_F(TextureTest, FromAFileNamedWithBackslashes) {
-    const std::filesystem::path dir = std::filesystem::path(std::getenv("OCELIVA_TEST_TMP") ? std::getenv("OCELIVA_TEST_TMP") : "/tmp") / "textures";
-    std::filesystem::create_directories(dir);
+    const ScratchFolder scratch("textures");
+    const std::filesystem::path& dir = scratch.path();
     const std::vector<uint8_t> file = Bmp24(2, 2, {0x010203, 0x040506, 0x070809, 0x0a0b0c});
     std::ofstream(dir / "small.bmp", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
     std::string windows = (dir / "small.bmp").string();

@@ -13,7 +13,7 @@
 #include "platform/testing/registry.h"
 #include "platform/winreg.h"
 #include "registry/registry_text.h"
-#include "../platform_kernel/scratch_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
                   ERROR_SUCCESS);
     }
 
-    ScratchFolder scratch{std::string("registry/") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    ScratchFolder scratch{"registry"};
     fs::path directory = scratch.path();
 };
 

@@ -10,6 +10,7 @@
 #include "host/display_settings_dialog.h"
 #include "platform/resource_table.h"
 #include "platform/testing.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ constexpr const char* kKey = "Software\\Quarnel\\Oceliva";
 class SettingsSheet : public ::testing::Test {
 protected:
     SettingsSheet() {
-        const char* tmp = std::getenv("OCELIVA_TEST_TMP");
-        dir = std::filesystem::path(tmp ? tmp : "/tmp") /
-              ("sheet-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        pt::SetRegistryDirectory(dir.string());
+        pt::SetRegistryDirectory(scratch.path().string());
         std::strcpy(app.registryPath, kKey);
         // One monitor on one adapter with two 16-bit modes of one size and a 32-bit one.
         std::memset(&adapter, 0, sizeof adapter);
@@ -45,7 +42,6 @@ protected:
         pt::OnDialogOpen(nullptr);
         app.adapters[0] = nullptr;
         app.adapterCount = 0;
-        std::filesystem::remove_all(dir);
     }
     static bool Stored(const char* name, DWORD* value) {
         HKEY key = nullptr;
@@ -66,7 +62,7 @@ protected:
         const char* folder = std::getenv("OCELIVA_TEST_TMP");
         EXPECT_TRUE(platform::backend::WritePng(std::string(folder ? folder : "/tmp") + "/" + name, w, h, rgba)) << w << "x" << h;
     }
-    std::filesystem::path dir;
+    ScratchFolder scratch{"sheet"};
     SaverApp app;
     AdapterSlot adapter;
 };

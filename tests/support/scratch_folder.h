@@ -1,6 +1,9 @@
 #pragma once
-// A scratch folder for one test: below OCELIVA_TEST_TMP when ctest gives one (kept there for a
-// look afterwards), else in a temporary folder of this process, removed with the object.
+// A scratch folder for one test: <OCELIVA_TEST_TMP>/<name>/<Suite.Test> when ctest gives a root
+// (kept there for a look afterwards), else in a temporary folder of this process, removed with
+// the object. ctest runs every test in a process of its own and side by side, so no two tests
+// may share a folder: one's set-up would empty the other's.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +20,8 @@ public:
             owned_ = std::filesystem::temp_directory_path() / ("oceliva-tests-" + std::to_string(getpid()));
             path_ = owned_ / name;
         }
+        if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+            path_ /= std::string(test->test_suite_name()) + "." + test->name();
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
