@@ -6,6 +6,7 @@
 
 #include "app/saver_app.h"
 #include "platform/testing.h"
+#include "registry_values.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -25,14 +26,6 @@ protected:
         RegCloseKey(key);
     }
     static void StoreDword(const char* name, DWORD value) { Store(name, REG_DWORD, &value, sizeof value); }
-    static bool Stored(const char* name, DWORD* value) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-        DWORD type = 0, size = sizeof *value;
-        const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-        RegCloseKey(key);
-        return result == ERROR_SUCCESS && type == REG_DWORD && size == 4;
-    }
 
     ScratchFolder scratch{"settings"};
 };
@@ -45,9 +38,7 @@ TEST_F(SceneSettings, NoKeyKeepsTheDefaultsAndCreatesTheKey) {
     EXPECT_EQ(app.settings.exitOnMouse, 0u);
     EXPECT_EQ(app.settings.light, 20u);
     EXPECT_EQ(app.settings.particleCount, 8000u);
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
-    RegCloseKey(key);
+    EXPECT_TRUE(KeyExists(kKey));
 }
 
 TEST_F(SceneSettings, StoredValuesAreLimitedNotRejected) {
@@ -95,21 +86,15 @@ TEST_F(SceneSettings, WritingStoresFourDwordsAndNeverLight) {
     SaverApp app;
     app.settings = {0, 9, 1, 77, 1500};
     app.WriteSettings();
-    DWORD value = 0;
-    ASSERT_TRUE(Stored("Glow", &value));
-    EXPECT_EQ(value, 0u);
-    ASSERT_TRUE(Stored("ExitonMouse", &value));
-    EXPECT_EQ(value, 1u);
-    ASSERT_TRUE(Stored("Num", &value));
-    EXPECT_EQ(value, 9u);
-    ASSERT_TRUE(Stored("NumofP", &value));
-    EXPECT_EQ(value, 1500u);
-    EXPECT_FALSE(Stored("Light", &value));
+    EXPECT_EQ(ReadDwordValue(kKey, "Glow"), 0u);
+    EXPECT_EQ(ReadDwordValue(kKey, "ExitonMouse"), 1u);
+    EXPECT_EQ(ReadDwordValue(kKey, "Num"), 9u);
+    EXPECT_EQ(ReadDwordValue(kKey, "NumofP"), 1500u);
+    EXPECT_EQ(ReadDwordValue(kKey, "Light"), std::nullopt);
 
     StoreDword("Light", 33);
     app.WriteSettings();
-    ASSERT_TRUE(Stored("Light", &value));
-    EXPECT_EQ(value, 33u);
+    EXPECT_EQ(ReadDwordValue(kKey, "Light"), 33u);
 
     SaverApp reader;
     reader.LoadSettings();

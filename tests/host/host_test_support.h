@@ -1,15 +1,14 @@
 #pragma once
-// Small helpers shared by the host's tests: a private registry and reading values back.
+// Small helpers shared by the host's tests: a private registry, the queue, rectangles.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/testing.h"
 #include "platform/windows.h"
+#include "registry_values.h"
 
 // Points the registry at an empty folder of its own for this test.
 inline void UseFreshRegistry() {
@@ -21,36 +20,6 @@ inline void UseFreshRegistry() {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     platform::testing::SetRegistryDirectory(folder.string());
-}
-
-// The raw bytes of a value under HKEY_CURRENT_USER, or nothing when it is missing.
-inline std::optional<std::vector<BYTE>> ReadValue(const char* keyPath, const char* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-    std::vector<BYTE> data(64);
-    DWORD size = static_cast<DWORD>(data.size());
-    const LONG result = RegQueryValueExA(key, name, nullptr, nullptr, data.data(), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS) return std::nullopt;
-    data.resize(size);
-    return data;
-}
-
-inline std::optional<DWORD> ReadDwordValue(const char* keyPath, const char* name) {
-    auto data = ReadValue(keyPath, name);
-    if (!data || data->size() != 4) return std::nullopt;
-    return static_cast<DWORD>((*data)[0] | (*data)[1] << 8 | (*data)[2] << 16 | static_cast<DWORD>((*data)[3]) << 24);
-}
-
-inline bool KeyExists(const char* keyPath) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-inline void WriteDwordValue(HKEY key, const char* name, DWORD value) {
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 // Takes every waiting message off the queue, WM_QUIT included.

@@ -10,6 +10,7 @@
 #include "host/display_settings_dialog.h"
 #include "platform/resource_table.h"
 #include "platform/testing.h"
+#include "registry_values.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -42,14 +43,6 @@ protected:
         pt::OnDialogOpen(nullptr);
         app.adapters[0] = nullptr;
         app.adapterCount = 0;
-    }
-    static bool Stored(const char* name, DWORD* value) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-        DWORD type = 0, size = sizeof *value;
-        LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-        RegCloseKey(key);
-        return result == ERROR_SUCCESS;
     }
     static void Capture(HWND window, const char* name) {
         int w = 0, h = 0;
@@ -109,18 +102,11 @@ TEST_F(SettingsSheet, OkStoresThePageWithinItsLimitsEvenUnchanged) {
         pt::ClickControl(GetDlgItem(sheet, IDOK));
     });
     ShowSettingsSheet(nullptr, 0);
-    DWORD value = 99;
-    ASSERT_TRUE(Stored("Glow", &value));
-    EXPECT_EQ(value, 1u);
-    ASSERT_TRUE(Stored("Num", &value));
-    EXPECT_EQ(value, 63u);
-    ASSERT_TRUE(Stored("NumofP", &value));
-    EXPECT_EQ(value, 20000u);
-    ASSERT_TRUE(Stored("ExitonMouse", &value));
-    EXPECT_EQ(value, 0u);
-    HKEY screen = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quarnel\\Oceliva\\Screen 1", 0, KEY_READ, &screen), ERROR_SUCCESS);
-    if (screen) RegCloseKey(screen);
+    EXPECT_EQ(ReadDwordValue(kKey, "Glow"), 1u);
+    EXPECT_EQ(ReadDwordValue(kKey, "Num"), 63u);
+    EXPECT_EQ(ReadDwordValue(kKey, "NumofP"), 20000u);
+    EXPECT_EQ(ReadDwordValue(kKey, "ExitonMouse"), 0u);
+    EXPECT_TRUE(KeyExists("Software\\Quarnel\\Oceliva\\Screen 1"));
 }
 
 TEST_F(SettingsSheet, CancelStoresNothing) {
@@ -130,8 +116,7 @@ TEST_F(SettingsSheet, CancelStoresNothing) {
         pt::ClickControl(GetDlgItem(sheet, IDCANCEL));
     });
     ShowSettingsSheet(nullptr, 0);
-    DWORD value;
-    EXPECT_FALSE(Stored("Num", &value));
+    EXPECT_EQ(ReadDwordValue(kKey, "Num"), std::nullopt);
     EXPECT_EQ(app.settings.jellyfishCount, 5u);
 }
 
