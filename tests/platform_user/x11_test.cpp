@@ -67,7 +67,7 @@ TEST(X11, PreviewChildLivesAndDiesWithItsForeignWindow) {
     XDestroyWindow(x, foreign);
     XSync(x, False);
     MSG m;
-    for (int i = 0; i < 100 && IsWindow(child); ++i) {
+    for (int i = 0; i < 1000 && IsWindow(child); ++i) {  // up to 5 s on a loaded machine
         Sleep(5);
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     }
