@@ -4,6 +4,7 @@
 
 #include "backend/surface_impl.h"
 #include "platform/testing.h"
+#include "test_picture.h"
 #include "user/window_surface.h"
 
 namespace d3d9_test {
@@ -17,12 +18,7 @@ Rgb Picture::At(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
 }
 
-void Picture::Save(const std::string& name) const {
-    const char* dir = std::getenv("OCELIVA_TEST_TMP");
-    std::string base = dir ? dir : ".";
-    std::system(("mkdir -p '" + base + "'").c_str());
-    platform::backend::WritePng(base + "/" + name + ".png", width, height, rgba);
-}
+void Picture::Save(const std::string& name) const { SaveTestPicture(name, width, height, rgba); }
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance) {
     if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
@@ -31,53 +27,22 @@ void Picture::Save(const std::string& name) const {
     return ::testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
 }
 
-HWND DeviceTest::Window() {
-    static HWND window = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "D3d9Test";
-        RegisterClassA(&wc);
-        RECT r{0, 0, kWidth, kHeight};
-        AdjustWindowRect(&r, WS_POPUP | WS_DLGFRAME, FALSE);
-        return CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_DLGFRAME | WS_VISIBLE, 100, 50, r.right - r.left,
-                               r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
-    }();
-    return window;
-}
-
-void DeviceTest::SetUp() {
-    ASSERT_NE(Window(), nullptr);
-    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-}
-
 void DeviceTest::TearDown() {
     platform::testing::ResetD3D9Faults();
-    if (device_) device_->Release();
-    if (d3d_) d3d_->Release();
+    DeviceWindowTest::TearDown();
 }
 
-D3DPRESENT_PARAMETERS DeviceTest::WindowedParameters() {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
+D3DPRESENT_PARAMETERS DeviceTest::WindowedParameters() const {
+    D3DPRESENT_PARAMETERS p = DeviceWindowTest::WindowedParameters();
     p.SwapEffect = D3DSWAPEFFECT_COPY;
-    p.hDeviceWindow = Window();
-    p.Windowed = TRUE;
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     return p;
 }
 
 IDirect3DDevice9* DeviceTest::CreateWindowedDevice(D3DPRESENT_PARAMETERS* parameters) {
     D3DPRESENT_PARAMETERS p = WindowedParameters();
-    if (!parameters) parameters = &p;
-    IDirect3DDevice9* device = nullptr;
-    HRESULT hr = d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Window(), D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                    parameters, &device);
-    EXPECT_EQ(hr, D3D_OK);
-    return device;
+    return CreateDevice(parameters ? parameters : &p);
 }
 
 Picture DeviceTest::PresentAndCapture(IDirect3DDevice9* device, Picture* whole) {

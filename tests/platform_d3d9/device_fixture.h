@@ -1,14 +1,12 @@
 #pragma once
-// One framed window for the whole test program (the first window is the one frames are captured
-// from), devices on it, and the pictures they present.
+// Devices on the test window, and the pictures they present.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "d3d9/shader_program.h"
-#include "platform/d3d9.h"
-#include "platform/windows.h"
+#include "device_window.h"
 
 namespace d3d9_test {
 
@@ -29,23 +27,21 @@ struct Picture {
 // True when every channel is within `tolerance` of the expected one.
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 1);
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public DeviceWindowTest {
 protected:
     static constexpr int kWidth = 320, kHeight = 240;
 
-    void SetUp() override;
+    DeviceTest() : DeviceWindowTest(kWidth, kHeight) {}
     void TearDown() override;
 
-    static HWND Window();
-    // A windowed device at the client size of the shared window.
+    // At the client size, with a depth buffer, and a back buffer that keeps its picture after a
+    // present (some tests draw over the last frame).
+    D3DPRESENT_PARAMETERS WindowedParameters() const;
+    // A windowed device, by default on those parameters.
     IDirect3DDevice9* CreateWindowedDevice(D3DPRESENT_PARAMETERS* parameters = nullptr);
-    static D3DPRESENT_PARAMETERS WindowedParameters();
     // Presents and returns what the window's client area showed (and, in `whole`, the window).
     Picture PresentAndCapture(IDirect3DDevice9* device, Picture* whole = nullptr);
     static std::unique_ptr<platform::d3d9::ShaderProgram> Program(const char* vertex, const char* fragment);
-
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
 };
 
 }  // namespace d3d9_test

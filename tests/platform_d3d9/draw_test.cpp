@@ -339,7 +339,8 @@ TEST_F(DrawTest, MipLevelsFollowTheMipFilter) {
 TEST_F(DrawTest, AnotherDeviceDrawingInBetweenChangesNothing) {
     device_ = CreateWindowedDevice();
     ASSERT_NE(device_, nullptr);
-    HWND other = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 400, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    HWND other =
+        CreateWindowExA(0, kTestWindowClass, "", WS_POPUP | WS_VISIBLE, 400, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
     D3DPRESENT_PARAMETERS p = WindowedParameters();
     p.hDeviceWindow = other;
     IDirect3DDevice9* second = CreateWindowedDevice(&p);

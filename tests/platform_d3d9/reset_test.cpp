@@ -89,28 +89,14 @@ TEST_F(ResetTest, ManagedBufferAndTextureSurviveAResetToAnotherSizeAndStatesRetu
     texture->Release();
 }
 
-D3DPRESENT_PARAMETERS FullScreenParameters(HWND window, UINT width, UINT height) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.hDeviceWindow = window;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return p;
-}
-
 // A second window for full-screen devices, so the shared one keeps its size.
 class FullScreenTest : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
         platform::testing::SimulateDisplays({{{0, 0, 1024, 768}}});
-        window_ = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                  nullptr);
+        window_ = CreateWindowExA(0, kTestWindowClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
     }
     void TearDown() override {
@@ -119,11 +105,21 @@ protected:
         DestroyWindow(window_);
         platform::testing::SimulateDisplays({});
     }
+    // Full screen on the second window at `width` x `height`.
+    D3DPRESENT_PARAMETERS FullScreenParameters(UINT width, UINT height) const {
+        D3DPRESENT_PARAMETERS p = WindowedParameters();
+        p.BackBufferWidth = width;
+        p.BackBufferHeight = height;
+        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        p.hDeviceWindow = window_;
+        p.Windowed = FALSE;
+        return p;
+    }
     HWND window_ = nullptr;
 };
 
 TEST_F(FullScreenTest, TakesTheDisplayAtTheModeAndGivesItBack) {
-    D3DPRESENT_PARAMETERS p = FullScreenParameters(window_, 800, 600);
+    D3DPRESENT_PARAMETERS p = FullScreenParameters(800, 600);
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
     D3DDISPLAYMODE mode{};
     d3d_->GetAdapterDisplayMode(0, &mode);
@@ -140,7 +136,7 @@ TEST_F(FullScreenTest, TakesTheDisplayAtTheModeAndGivesItBack) {
     ASSERT_EQ(device_->Reset(&windowed), D3D_OK);
     d3d_->GetAdapterDisplayMode(0, &mode);
     EXPECT_EQ(mode.Width, 1024u);
-    p = FullScreenParameters(window_, 640, 480);
+    p = FullScreenParameters(640, 480);
     ASSERT_EQ(device_->Reset(&p), D3D_OK);
     d3d_->GetAdapterDisplayMode(0, &mode);
     EXPECT_EQ(mode.Width, 640u);
@@ -151,14 +147,14 @@ TEST_F(FullScreenTest, TakesTheDisplayAtTheModeAndGivesItBack) {
     EXPECT_EQ(mode.Width, 1024u);
     EXPECT_EQ(mode.Height, 768u);
 
-    p = FullScreenParameters(window_, 900, 700);  // no such mode
+    p = FullScreenParameters(900, 700);  // no such mode
     EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(device_, nullptr);
 }
 
 TEST_F(FullScreenTest, LostWhileMinimizedThenNotResetThenReset) {
-    D3DPRESENT_PARAMETERS p = FullScreenParameters(window_, 1024, 768);
+    D3DPRESENT_PARAMETERS p = FullScreenParameters(1024, 768);
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
     EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
     IDirect3DVertexBuffer9* vb = nullptr;
@@ -183,7 +179,7 @@ TEST_F(FullScreenTest, LostWhileMinimizedThenNotResetThenReset) {
 
 TEST_F(FullScreenTest, LostWithItsDisplayUntilTheDisplayIsBack) {
     platform::testing::SimulateDisplays({{{0, 0, 1024, 768}}, {{1024, 0, 2048, 768}}});
-    D3DPRESENT_PARAMETERS p = FullScreenParameters(window_, 800, 600);
+    D3DPRESENT_PARAMETERS p = FullScreenParameters(800, 600);
     ASSERT_EQ(d3d_->CreateDevice(1, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
     RECT r{};
     GetWindowRect(window_, &r);
@@ -201,7 +197,8 @@ TEST_F(FullScreenTest, LostWithItsDisplayUntilTheDisplayIsBack) {
 }
 
 TEST_F(ResetTest, WindowedDeviceIsNotLostWhenMinimized) {
-    HWND window = CreateWindowExA(0, "D3d9Test", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, kTestWindowClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
     D3DPRESENT_PARAMETERS p = WindowedParameters();
     p.hDeviceWindow = window;
     device_ = CreateWindowedDevice(&p);

@@ -1,15 +1,13 @@
 #pragma once
 // A windowed device on a small, lockable back buffer, and what tests read back from it.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "backend/backend.h"
+#include "device_window.h"
 #include "platform/d3dx9.h"
-#include "platform/windows.h"
+#include "test_picture.h"
 
 namespace fxtest {
 
@@ -17,48 +15,21 @@ struct Rgb {
     int r, g, b;
 };
 
-class DeviceTest : public testing::Test {
+class DeviceTest : public DeviceWindowTest {
 protected:
     static constexpr UINT kSize = 64;
 
+    DeviceTest() : DeviceWindowTest(kSize, kSize) {}
+
     void SetUp() override {
-        window_ = Window();
-        ASSERT_NE(window_, nullptr);
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kSize;
-        pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = window_;
-        pp.Windowed = TRUE;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        params_ = pp;
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
-                  S_OK);
+        ASSERT_NO_FATAL_FAILURE(DeviceWindowTest::SetUp());
+        params_ = WindowedParameters(kSize, kSize);
+        params_.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        D3DPRESENT_PARAMETERS pp = params_;
+        device_ = CreateDevice(&pp);
+        ASSERT_NE(device_, nullptr);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    }
-
-    void TearDown() override {
-        if (device_) device_->Release();
-        if (d3d_) d3d_->Release();
-    }
-
-    // One window for every test of the process, as a saver has.
-    static HWND Window() {
-        static HWND window = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = DefWindowProcA;
-            wc.lpszClassName = "FxTest";
-            RegisterClassA(&wc);
-            return CreateWindowExA(0, "FxTest", "", WS_POPUP | WS_VISIBLE, 0, 0, int(kSize), int(kSize), nullptr,
-                                   nullptr, nullptr, nullptr);
-        }();
-        return window;
     }
 
     // A new back buffer size (the window keeps its own).
@@ -73,21 +44,7 @@ protected:
 
     void Clear() { device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0); }
 
-    std::vector<uint32_t> Frame() {
-        std::vector<uint32_t> pixels(size_t(width_) * height_);
-        IDirect3DSurface9* back = nullptr;
-        if (FAILED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
-        D3DLOCKED_RECT locked{};
-        if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            for (UINT y = 0; y < height_; ++y)
-                for (UINT x = 0; x < width_; ++x)
-                    pixels[size_t(y) * width_ + x] =
-                        reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + locked.Pitch * y)[x];
-            back->UnlockRect();
-        }
-        back->Release();
-        return pixels;
-    }
+    std::vector<uint32_t> Frame() { return ReadBackBuffer(device_, width_, height_); }
 
     Rgb Pixel(int x, int y) {
         const uint32_t p = Frame()[size_t(y) * width_ + x];
@@ -104,14 +61,7 @@ protected:
         return n;
     }
 
-    void SavePng(const std::string& name) {
-        const char* dir = std::getenv("OCELIVA_TEST_TMP");
-        if (!dir) return;
-        std::vector<unsigned char> rgba;
-        for (uint32_t p : Frame()) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
-        std::filesystem::create_directories(dir);
-        platform::backend::WritePng(std::string(dir) + "/" + name, int(width_), int(height_), rgba);
-    }
+    void SavePng(const std::string& name) { SaveTestPicture(name, int(width_), int(height_), Frame()); }
 
     // A top-down 24-bit BMP file of the pixels (0xRRGGBB, top row first).
     static std::vector<uint8_t> Bmp24(int width, int height, const std::vector<uint32_t>& pixels) {
@@ -143,9 +93,6 @@ protected:
         return texture;
     }
 
-    HWND window_ = nullptr;
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
     D3DPRESENT_PARAMETERS params_{};
     UINT width_ = kSize, height_ = kSize;
 };

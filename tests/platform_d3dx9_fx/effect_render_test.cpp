@@ -239,7 +239,7 @@ TEST_F(EffectTest, ParticleSpriteShowsItsTextureUpright) {
     fx->SetTexture("texsnow0", textures_.back());
     Clear();
     DrawParticle(fx);
-    SavePng("particle_sprite.png");
+    SavePng("particle_sprite");
     const Rgb topLeft = Pixel(19, 19), topRight = Pixel(44, 19), bottomLeft = Pixel(19, 44), bottomRight = Pixel(44, 44);
     EXPECT_GT(topLeft.r, 240);
     EXPECT_LT(topLeft.g + topLeft.b, 20);
@@ -466,7 +466,7 @@ TEST_F(EffectTest, BellColourCycleMixedWithGreenByDistance) {
     const float normals[3][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
     Clear();
     Run(fx, [&] { DrawBell(normals, v); });
-    SavePng("bell_cycle.png");
+    SavePng("bell_cycle");
     const double a = std::exp2(-0.005 * 200);
     const double speeds[3] = {9.55, 9.25, 9.35}, base[3] = {0.265625, 0.3984375, 0.53125};
     const Rgb p = Pixel(32, 32);

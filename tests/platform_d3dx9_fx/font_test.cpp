@@ -72,7 +72,7 @@ TEST_F(FontTest, DrawsTheFrameRateLineInGreyFromTheTopLeft) {
     Create();
     Resize(256, 48);
     const Ink ink = Draw("60.00 fps (640x480x32)");
-    SavePng("font_overlay.png");
+    SavePng("font_overlay");
     EXPECT_LE(ink.left, 2);
     EXPECT_LE(ink.top, 5);
     EXPECT_GE(ink.top, 1);

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "device_window.h"
 #include "platform/d3dx9.h"
-#include "platform/windows.h"
 
 namespace scene_test {
 
 // The back buffer's width and height.
 inline constexpr UINT kSize = 64;
 
-class SceneDevice : public ::testing::Test {
+class SceneDevice : public DeviceWindowTest {
 protected:
+    SceneDevice() : DeviceWindowTest(kSize, kSize) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -28,9 +29,6 @@ protected:
     ID3DXEffect* LoadEffect(const std::string& file);
     // A white 8 x 8 sprite image.
     IDirect3DTexture9* WhiteTexture();
-
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
 
 private:
     std::vector<IUnknown*> owned;

@@ -36,14 +36,14 @@ using ParticleBuffer = SceneDevice;
 
 TEST_F(ParticleBuffer, CreatedOnceAndFilledByUpdateWithUZero) {
     ParticleSystem empty(0, 115);
-    empty.CreateVertexBuffer(device);
+    empty.CreateVertexBuffer(device_);
     EXPECT_EQ(empty.VertexBuffer(), nullptr);
 
     ParticleSystem system(300, 115);
-    system.CreateVertexBuffer(device);
+    system.CreateVertexBuffer(device_);
     IDirect3DVertexBuffer9* buffer = system.VertexBuffer();
     ExpectManagedBuffer(buffer, 300 * 16, 0x30102);
-    system.CreateVertexBuffer(device);
+    system.CreateVertexBuffer(device_);
     EXPECT_EQ(system.VertexBuffer(), buffer);
 
     system.Update(0.05f);
@@ -60,20 +60,20 @@ TEST_F(ParticleBuffer, CreatedOnceAndFilledByUpdateWithUZero) {
 TEST_F(ParticleBuffer, ResizeKeepsTheSameCountAndRespawnsForANewOne) {
     steering::srand(21);
     ParticleSystem system(40, 115);
-    system.CreateVertexBuffer(device);
+    system.CreateVertexBuffer(device_);
     IDirect3DVertexBuffer9* buffer = system.VertexBuffer();
     const ParticleRecord first = system.Particles()[0];
 
     const int next = steering::rand();
     steering::srand(21);
     ParticleSystem replay(40, 115);
-    system.Resize(device, 40);
+    system.Resize(device_, 40);
     EXPECT_EQ(steering::rand(), next);  // drew nothing
     EXPECT_EQ(system.VertexBuffer(), buffer);
     EXPECT_EQ(system.Particles()[0].x, first.x);
     EXPECT_EQ(system.Particles()[0].life, first.life);
 
-    system.Resize(device, 0);
+    system.Resize(device_, 0);
     EXPECT_EQ(system.Count(), 0u);
     EXPECT_TRUE(system.Particles().empty());
     EXPECT_TRUE(system.VertexCopy().empty());
@@ -81,7 +81,7 @@ TEST_F(ParticleBuffer, ResizeKeepsTheSameCountAndRespawnsForANewOne) {
     system.Update(0.1f);  // nothing to step or upload
 
     system.SetCentre({1000, 0, 0});
-    system.Resize(device, 25);
+    system.Resize(device_, 25);
     ASSERT_EQ(system.Count(), 25u);
     for (const ParticleRecord& p : system.Particles()) EXPECT_NEAR(p.x, 1000.0f, 115.0f);  // around the new centre
     ExpectManagedBuffer(system.VertexBuffer(), 25 * 16, 0x30102);
@@ -101,16 +101,16 @@ TEST_F(ParticleBuffer, RenderDrawsEachParticleAsASpriteThroughTheEffect) {
     D3DXMatrixPerspectiveFovLH(&projection, 0.48332196f, 1.0f, 1.0f, 1000.0f);
     D3DXMatrixMultiply(&system.viewProj, &view, &projection);
     system.eye = D3DXVECTOR4(0, 0, -300, 1);
-    system.Render(device);  // no buffer yet
+    system.Render(device_);  // no buffer yet
 
-    system.CreateVertexBuffer(device);
+    system.CreateVertexBuffer(device_);
     system.Particles()[0] = {0, 0, 0, 10};
     system.Update(0);
     // The layout of another pass is on the device; Render sets its own.
     IDirect3DVertexDeclaration9* strands = nullptr;
-    ASSERT_EQ(device->CreateVertexDeclaration(TentaclePointVertexElements, &strands), S_OK);
-    device->SetVertexDeclaration(strands);
-    system.Render(device);
+    ASSERT_EQ(device_->CreateVertexDeclaration(TentaclePointVertexElements, &strands), S_OK);
+    device_->SetVertexDeclaration(strands);
+    system.Render(device_);
     strands->Release();
 
     const std::vector<uint32_t> picture = Present();
@@ -124,7 +124,7 @@ using StrandBuffer = SceneDevice;
 
 TEST_F(StrandBuffer, CreatedOnceAndCopiedOnEveryCall) {
     Tentacle strand(256, 8, 1, 2, 170, 0.1f);
-    strand.CreateVertexBuffer(device);
+    strand.CreateVertexBuffer(device_);
     IDirect3DVertexBuffer9* buffer = strand.VertexBuffer();
     ExpectManagedBuffer(buffer, 256 * 44, 0);
     ASSERT_NE(buffer, nullptr);
@@ -133,13 +133,13 @@ TEST_F(StrandBuffer, CreatedOnceAndCopiedOnEveryCall) {
     ASSERT_EQ(buffer->Lock(0, 0, &data, 0), S_OK);
     std::memset(data, 0x7f, 256 * 44);
     buffer->Unlock();
-    strand.CreateVertexBuffer(device);
+    strand.CreateVertexBuffer(device_);
     EXPECT_EQ(strand.VertexBuffer(), buffer);
     const std::vector<TentaclePointVertex> copied = ReadBack<TentaclePointVertex>(buffer, 256);
     EXPECT_EQ(std::memcmp(copied.data(), strand.PointVertices().data(), 256 * 44), 0);
 
     Tentacle other(256, 6, 1, 2, 170, 0.1f);
-    other.CreateVertexBuffer(device);
+    other.CreateVertexBuffer(device_);
     EXPECT_EQ(other.VertexBuffer(), nullptr);
 }
 
@@ -150,7 +150,7 @@ TEST_F(StrandBuffer, DrawPointsDrawsAllButTheLastPoint) {
     steering::srand(3);
     Tentacle strand(256, 8, 5, 8, 170, 1.0f);
     for (int i = 0; i < 30; ++i) strand.Update({-25, 20, 0}, {-1, 0, 0});
-    strand.CreateVertexBuffer(device);
+    strand.CreateVertexBuffer(device_);
     ID3DXEffect* effect = LoadEffect("strands.fx");
     ASSERT_NE(effect, nullptr);
     D3DXMATRIX worldToClip, identity;
@@ -164,16 +164,16 @@ TEST_F(StrandBuffer, DrawPointsDrawsAllButTheLastPoint) {
     effect->SetFloat("scale", 3);
     effect->SetFloat("choise", 0);  // the plain distance fade: no texture needed
     IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device->CreateVertexDeclaration(TentaclePointVertexElements, &declaration), S_OK);
-    device->SetVertexDeclaration(declaration);
-    device->SetStreamSource(0, strand.VertexBuffer(), 0, sizeof(TentaclePointVertex));
+    ASSERT_EQ(device_->CreateVertexDeclaration(TentaclePointVertexElements, &declaration), S_OK);
+    device_->SetVertexDeclaration(declaration);
+    device_->SetStreamSource(0, strand.VertexBuffer(), 0, sizeof(TentaclePointVertex));
     effect->SetTechnique("T0");
     UINT passes = 0;
     effect->Begin(&passes, 0);
     effect->BeginPass(0);
     effect->SetMatrixArray("m_ms", strand.SplineMatrices().data(), 9);
     effect->SetFloat("intensity", strand.Intensity());
-    EXPECT_EQ(strand.DrawPoints(device), S_OK);
+    EXPECT_EQ(strand.DrawPoints(device_), S_OK);
     effect->EndPass();
     effect->End();
     declaration->Release();

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "../platform_d3d9/device_fixture.h"
+#include "mesh_device.h"
 #include "mesh_pack_files.h"
 #include "xfile_fixtures.h"
 
@@ -15,13 +15,8 @@ std::vector<uint8_t> QuadFile(double lift = 0) {
     return fixtures::File({"root", meshgen::Identity(), {}, {{"shape", meshgen::Identity(), quad, {}}}});
 }
 
-class Sets : public d3d9_test::DeviceTest {
+class Sets : public MeshDeviceTest {
 protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        device_ = CreateWindowedDevice();
-        ASSERT_NE(device_, nullptr);
-    }
     bool LoadMesh(KeyframeMeshSet& set, const std::vector<uint8_t>& file) {
         return set.LoadMeshKeyframe(device_, file.data(), static_cast<UINT>(file.size()));
     }

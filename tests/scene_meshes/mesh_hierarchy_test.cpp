@@ -2,19 +2,14 @@
 // anywhere in a load takes back everything it made.
 #include <gtest/gtest.h>
 
-#include "../platform_d3d9/device_fixture.h"
+#include "mesh_device.h"
 #include "scene/mesh_hierarchy.h"
 #include "xfile_fixtures.h"
 
 namespace {
 
-class Hierarchy : public d3d9_test::DeviceTest {
+class Hierarchy : public MeshDeviceTest {
 protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        device_ = CreateWindowedDevice();
-        ASSERT_NE(device_, nullptr);
-    }
     HRESULT Load(const std::vector<uint8_t>& file, ID3DXAllocateHierarchy& allocator, LPD3DXFRAME* root) {
         return D3DXLoadMeshHierarchyFromXInMemory(file.data(), static_cast<DWORD>(file.size()), 0, device_, &allocator,
                                                   nullptr, root, nullptr);

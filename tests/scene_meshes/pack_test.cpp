@@ -9,8 +9,8 @@
 #include <numbers>
 #include <set>
 
-#include "../platform_d3d9/device_fixture.h"
 #include "d3dx9/xfile_reader.h"
+#include "mesh_device.h"
 #include "mesh_pack_files.h"
 #include "pulse.h"
 
@@ -27,19 +27,17 @@ float Azimuth(const D3DXVECTOR3& p) {
     return a < 0 ? a + 360 : a;
 }
 
-class MeshPack : public d3d9_test::DeviceTest {
+class MeshPack : public MeshDeviceTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
-        device_ = CreateWindowedDevice();
-        ASSERT_NE(device_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MeshDeviceTest::SetUp());
         std::string error;
         ASSERT_TRUE(mesh_pack::LoadPack(pack_, error)) << error;
         sets_ = mesh_pack::LoadSets(pack_, device_);
     }
     void TearDown() override {
         sets_ = {};
-        DeviceTest::TearDown();
+        MeshDeviceTest::TearDown();
     }
     int GroupOf(KeyframeMeshSet* set) {
         for (int i = 0; i < 7; ++i)

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
-#include "../platform_d3d9/device_fixture.h"
-#include "backend/backend.h"
+#include "mesh_device.h"
 #include "mesh_pack_files.h"
+#include "test_picture.h"
 
 namespace {
 
@@ -37,12 +36,7 @@ public:
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) Triangle(panel, mesh, &mesh.indices[t], colour);
         return backPixels_ - before;
     }
-    bool Save(const std::string& name) const {
-        const char* dir = std::getenv("OCELIVA_TEST_TMP");
-        const std::string base = dir ? dir : ".";
-        std::system(("mkdir -p '" + base + "'").c_str());
-        return platform::backend::WritePng(base + "/" + name + ".png", kSize * panels_, kSize, rgba_);
-    }
+    bool Save(const std::string& name) const { return SaveTestPicture(name, kSize * panels_, kSize, rgba_); }
 
 private:
     D3DXVECTOR3 Project(const D3DXVECTOR3& p) const {
@@ -96,11 +90,9 @@ private:
     int backPixels_ = 0;
 };
 
-class BodyPictures : public d3d9_test::DeviceTest {};
+using BodyPictures = MeshDeviceTest;
 
 TEST_F(BodyPictures, BellDomeRingAndStripsAtKeyframesZeroAndFour) {
-    device_ = CreateWindowedDevice();
-    ASSERT_NE(device_, nullptr);
     mesh_pack::Pack pack;
     std::string error;
     ASSERT_TRUE(mesh_pack::LoadPack(pack, error)) << error;
