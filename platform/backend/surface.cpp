@@ -1,5 +1,6 @@
 // Surfaces: undecorated SDL windows rendered through one process-wide GL 3.3 core context.
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,11 @@ Surface* g_current = nullptr;
 const void* g_owner = nullptr;
 int g_interval = -1;
 std::function<void(Surface*)> g_presentHook;
+
+// A software GL renderer takes the memory it bins a frame's primitives in from the heap and frees
+// it when the frame is drawn. Returned to the system each time, that memory costs the next frame a
+// page fault for every page again: several times the drawing itself. Kept, it is simply reused.
+constexpr int kKeptFreeHeap = 256 << 20;
 
 void RequestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -34,6 +40,7 @@ void RequestCoreProfile() {
 Surface* NewSurface(SDL_Window* window) {
     if (!window) return nullptr;
     if (!g_context) {
+        mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
         g_context = SDL_GL_CreateContext(window);
         if (!g_context) {
             std::fprintf(stderr, "oceliva: no OpenGL 3.3 core context: %s\n", SDL_GetError());
