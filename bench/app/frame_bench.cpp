@@ -1,10 +1,17 @@
 // One frame of the saver at several sizes and settings: AdvanceScene and RenderScene (ended with
 // glFinish) of the real application on a simulated full-screen display, and the same draws
 // issued by a raw GL program on the same window. Medians over the timed frames; peak memory.
+// Then the start-up of the program itself to its first presented frame.
 // Run headless: SDL_VIDEODRIVER=offscreen.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +58,17 @@ void CloseApp() {
     app.reset();
 }
 
+// The host lowers its thread to idle priority before it makes its windows, and the renderer's
+// threads, made with the first GL context, inherit that. All back to normal: the frames are timed
+// as those of a foreground program, not as whatever share the machine's other work leaves.
+void AllThreadsAtNormalPriority() {
+    const sched_param normal{};
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        const pid_t thread = std::stoi(task.path().filename().string());
+        if (sched_getscheduler(thread) == SCHED_IDLE) sched_setscheduler(thread, SCHED_OTHER, &normal);
+    }
+}
+
 SaverApp* OpenApp(const Config& config) {
     if (app && appConfig == config.Name()) return app.get();
     CloseApp();
@@ -65,7 +83,7 @@ SaverApp* OpenApp(const Config& config) {
     app = std::make_unique<SaverApp>();
     appConfig = config.Name();
     if (FAILED(app->Initialize(GetModuleHandleA(nullptr)))) return nullptr;
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    AllThreadsAtNormalPriority();
     app->settings.jellyfishCount = config.jellyfish;
     app->settings.particleCount = config.particles;
     app->InitScene();
@@ -88,6 +106,18 @@ double PeakMiB() {
     return usage.ru_maxrss / 1024.0;
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, std::vector<double> ms, double peakMiB) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["fastest_ms"] = ms.front();
+    state.counters["peak_MiB"] = peakMiB;
+}
+
 // Times each iteration of `frame` and reports the median in ms.
 template <typename Frame>
 void Timed(benchmark::State& state, Frame frame) {
@@ -95,12 +125,9 @@ void Timed(benchmark::State& state, Frame frame) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(MsSince(start));
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["fastest_ms"] = ms.front();
-    state.counters["peak_MiB"] = PeakMiB();
+    Report(state, std::move(ms), PeakMiB());
 }
 
 void Advance(benchmark::State& state, Config config) {
@@ -335,6 +362,68 @@ void RawGl(benchmark::State& state, Config config) {
     CloseApp();
 }
 
+// --- Start-up ------------------------------------------------------------------------------
+
+struct Start {
+    double ms = -1;  // negative: no frame
+    double peakMiB = 0;
+};
+
+// Runs the program in a test window with a fresh registry and lock, and waits for the capture of
+// its first present to be written: the time from the start to then, and the program's peak memory
+// until it is ended right after. No frame when the program ended or wrote nothing within a minute.
+Start StartToFirstFrame(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path capture = dir / "first.png";
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        setenv("OCELIVA_CAPTURE", capture.c_str(), 1);
+        unsetenv("OCELIVA_CAPTURE_FRAME");
+        execl(OCELIVA_PROGRAM, OCELIVA_PROGRAM, "/t", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Start result;
+    rusage usage{};
+    bool ended = child < 0;
+    alignas(inotify_event) char events[4096];
+    pollfd ready{watch, POLLIN, 0};
+    while (!ended && result.ms < 0 && MsSince(start) < 60000) {
+        ended = wait4(child, nullptr, WNOHANG, &usage) == child;
+        if (ended || poll(&ready, 1, 100) <= 0) continue;
+        const ssize_t length = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len && capture.filename() == event->name) result.ms = MsSince(start);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    if (!ended && kill(child, SIGTERM) == 0) wait4(child, nullptr, 0, &usage);
+    result.peakMiB = usage.ru_maxrss / 1024.0;
+    return result;
+}
+
+void StartUp(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / ("oceliva-bench-" + std::to_string(getpid()));
+    std::vector<double> ms;
+    double peakMiB = 0;
+    for (auto _ : state) {
+        const auto runDir = dir / ("start-" + std::to_string(++runs));
+        const Start run = StartToFirstFrame(runDir);
+        std::filesystem::remove_all(runDir);
+        if (run.ms < 0) return state.SkipWithError("the program showed no frame");
+        state.SetIterationTime(run.ms / 1000);
+        ms.push_back(run.ms);
+        peakMiB = std::max(peakMiB, run.peakMiB);
+    }
+    Report(state, std::move(ms), peakMiB);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,8 +438,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("RawGl/" + c.Name()).c_str(), RawGl, c)
             ->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("StartUp/test-window", StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // Before the statics go: a filter may have left an application open.
+    CloseApp();
     benchmark::Shutdown();
     return 0;
 }
