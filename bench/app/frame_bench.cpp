@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +370,14 @@ struct Start {
     double peakMiB = 0;
 };
 
+// The peak of the program's own memory (the rusage of a child counts the parent's too, up to its exec).
+double PeakMiBOf(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 // Runs the program in a test window with a fresh registry and lock, and waits for the capture of
 // its first present to be written: the time from the start to then, and the program's peak memory
 // until it is ended right after. No frame when the program ended or wrote nothing within a minute.
@@ -388,12 +397,11 @@ Start StartToFirstFrame(const std::filesystem::path& dir) {
         _exit(127);
     }
     Start result;
-    rusage usage{};
     bool ended = child < 0;
     alignas(inotify_event) char events[4096];
     pollfd ready{watch, POLLIN, 0};
     while (!ended && result.ms < 0 && MsSince(start) < 60000) {
-        ended = wait4(child, nullptr, WNOHANG, &usage) == child;
+        ended = waitpid(child, nullptr, WNOHANG) == child;
         if (ended || poll(&ready, 1, 100) <= 0) continue;
         const ssize_t length = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < length;) {
@@ -403,8 +411,9 @@ Start StartToFirstFrame(const std::filesystem::path& dir) {
         }
     }
     close(watch);
-    if (!ended && kill(child, SIGTERM) == 0) wait4(child, nullptr, 0, &usage);
-    result.peakMiB = usage.ru_maxrss / 1024.0;
+    if (ended) return result;
+    result.peakMiB = PeakMiBOf(child);
+    if (kill(child, SIGTERM) == 0) waitpid(child, nullptr, 0);
     return result;
 }
 
