@@ -20,7 +20,8 @@ std::function<void(Surface*)> g_presentHook;
 
 // A software GL renderer takes the memory it bins a frame's primitives in from the heap and frees
 // it when the frame is drawn. Returned to the system each time, that memory costs the next frame a
-// page fault for every page again: several times the drawing itself. Kept, it is simply reused.
+// page fault for every page again, which took longer than the drawing itself. Kept (up to more
+// than the busiest frame bins), it is simply reused.
 constexpr int kKeptFreeHeap = 256 << 20;
 
 void RequestCoreProfile() {
