@@ -5,9 +5,13 @@
 #include <set>
 
 #include "backend/backend.h"
+#include "platform/testing/user.h"
+#include "platform/winbase.h"
 
 namespace platform::gdi {
 namespace {
+
+bool g_failDisplayDC = false;  // test hook
 
 std::set<DC*>& Contexts() {
     static std::set<DC*> contexts;
@@ -65,8 +69,14 @@ using namespace platform::gdi;
 
 HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
     if (!driver || strcasecmp(driver, "DISPLAY") != 0) return nullptr;
+    if (g_failDisplayDC) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return CreateScreenDC();
 }
+
+void platform::testing::FailCreateDC(bool fail) { g_failDisplayDC = fail; }
 
 BOOL DeleteDC(HDC handle) {
     if (!FromHandle(handle)) return FALSE;

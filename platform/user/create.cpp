@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "platform/winbase.h"
 #include "user/composite.h"
 #include "user/foreign.h"
 #include "user/nonclient.h"
@@ -14,9 +15,18 @@ using namespace platform::user;
 
 namespace platform::user {
 void InstallBackendHooks();
+int g_topLevelCreationsToFailure = 0;  // test hook: countdown to the refused creation, 0 = off
 }
 
 namespace {
+
+// The test hook's refusal, decided before anything of the window exists.
+bool RefusedByTest(DWORD style) {
+    if (g_topLevelCreationsToFailure <= 0 || (style & WS_CHILD)) return false;
+    if (--g_topLevelCreationsToFailure > 0) return false;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return true;
+}
 
 // Windows of other programs: not ours, numbered like an X11 window id.
 bool IsForeignHandle(HWND handle) {
@@ -65,6 +75,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             foreign = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parentHandle));
         }
     }
+    if (RefusedByTest(style)) return nullptr;
     if (x == CW_USEDEFAULT) x = y = 100;
     if (width == CW_USEDEFAULT) width = 640, height = 480;
 

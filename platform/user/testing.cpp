@@ -11,6 +11,7 @@ namespace platform::user {
 extern std::function<UINT(HMENU)> g_menuChooser;
 extern std::function<int(const std::string&, const std::string&, UINT)> g_messageBoxAnswer;
 extern std::vector<std::string> g_hiddenUser32Entries;
+extern int g_topLevelCreationsToFailure;
 bool ScreenSaverRunningFlag();
 }  // namespace platform::user
 
@@ -99,6 +100,8 @@ void AnswerMessageBoxes(std::function<int(const std::string&, const std::string&
 }
 
 void ChooseMenuItems(std::function<UINT(HMENU)> chooser) { user::g_menuChooser = std::move(chooser); }
+
+void FailWindowCreation(int nth) { user::g_topLevelCreationsToFailure = nth > 0 ? nth : 0; }
 
 void HideUser32Entries(const std::vector<std::string>& names) {
     user::g_hiddenUser32Entries = names;

@@ -253,6 +253,30 @@ TEST_F(SaverWindow, ADragMovesOnlyTheOutlineUntilItEnds) {
     EXPECT_TRUE(platform::testing::ScreenOutline().empty());
 }
 
+// Without a display DC there is no outline, and nothing else of the drag changes.
+TEST_F(SaverWindow, ADragWithoutADisplayDCStillMovesAndSizesTheWindow) {
+    Open(SaverMode::Test);
+    platform::testing::FailCreateDC(true);
+    const RECT start = WindowRect();
+    Send(WM_ENTERSIZEMOVE);
+    RECT drag{start.left, start.top, start.left + 400, start.bottom};
+    Send(WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&drag));
+    const RECT sized = app.pendingWindowRect;
+    EXPECT_EQ(sized.right - sized.left, 400);
+    RECT moved{sized.left + 30, sized.top + 20, sized.right + 30, sized.bottom + 20};
+    Send(WM_MOVING, 0, reinterpret_cast<LPARAM>(&moved));
+    EXPECT_TRUE(platform::testing::ScreenOutline().empty());
+    // Nothing was drawn, so a DC that comes back mid-drag has nothing to erase.
+    EXPECT_TRUE(app.firstOutline);
+    EXPECT_TRUE(SameRect(WindowRect(), start));
+
+    Send(WM_EXITSIZEMOVE);
+    EXPECT_TRUE(SameRect(WindowRect(), moved));
+    EXPECT_TRUE(app.active);
+    EXPECT_TRUE(platform::testing::ScreenOutline().empty());
+    platform::testing::FailCreateDC(false);
+}
+
 int passwordAsked = 0;
 BOOL WINAPI AcceptPassword(HWND) {
     ++passwordAsked;

@@ -199,4 +199,65 @@ TEST_F(Startup, SecondCopyEndsAtOnceExceptConfigureAndPreview) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Two monitors whose second window cannot be made: the first window stays and shows the box for
+// that failure, nothing of the second exists, and closing the first ends the run.
+TEST_F(Startup, FullScreenWhoseSecondWindowCannotBeMadeShowsTheErrorBoxOnTheFirst) {
+    platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}, {.rect = {1024, 0, 2048, 768}}});
+    platform::testing::FailWindowCreation(2);
+    EXPECT_EQ(Start("oceliva.scr /s"), S_OK);
+    EXPECT_TRUE(host.errorMode);
+    EXPECT_EQ(host.errorCode, E_FAIL);
+    ASSERT_EQ(host.monitorCount, 2u);
+    EXPECT_NE(host.monitors[1].monitor, nullptr);
+    EXPECT_EQ(host.monitors[1].window, nullptr);
+    ASSERT_TRUE(IsWindow(host.mainWindow));
+    EXPECT_EQ(host.monitors[0].window, host.mainWindow);
+    for (HWND w = GetWindow(host.mainWindow, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+        EXPECT_NE(GetWindow(w, GW_OWNER), host.mainWindow);
+    EXPECT_EQ(host.Count("LoadSettings"), 1);
+
+    // The loop's first idle pass places the box, on the first monitor only; a paint draws it.
+    host.AnimateErrorBox();
+    EXPECT_STREQ(host.errorText, "There was an unspecified problem with this screen saver.");
+    EXPECT_FLOAT_EQ(host.monitors[0].boxX, 362.0f);
+    EXPECT_FLOAT_EQ(host.monitors[0].boxY, 309.0f);
+    EXPECT_FLOAT_EQ(host.monitors[1].boxWidth, 0.0f);
+    InvalidateRect(host.mainWindow, nullptr, FALSE);
+    UpdateWindow(host.mainWindow);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(platform::testing::ReadWindowPixels(host.mainWindow, &width, &height, &pixels));
+    ASSERT_EQ(width, 1024);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    EXPECT_EQ(at(10, 10), RGB(0, 0, 0));
+    EXPECT_EQ(at(362, 309), RGB(0, 0, 0));       // the frame
+    EXPECT_EQ(at(366, 313), GetSysColor(COLOR_WINDOW));
+    int textPixels = 0;  // the text, inside the frame
+    for (int y = 310; y < 458; ++y)
+        for (int x = 363; x < 661; ++x) textPixels += at(x, y) != GetSysColor(COLOR_WINDOW);
+    EXPECT_GT(textPixels, 100);
+
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(host.Count("PaintErrorBox"), 1);
+    EXPECT_EQ(host.Count("InitScene"), 0);
+    EXPECT_EQ(host.Count("ShutdownScene"), 1);
+    EXPECT_FALSE(IsWindow(host.mainWindow));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Without any window nothing could ever end the loop: a message box says why and the run ends.
+TEST_F(Startup, FullScreenWithoutAnyWindowSaysWhyAndEnds) {
+    platform::testing::FailWindowCreation(1);
+    EXPECT_EQ(Start("oceliva.scr /s"), E_FAIL);
+    EXPECT_TRUE(host.errorMode);
+    EXPECT_EQ(host.errorCode, E_FAIL);
+    EXPECT_EQ(host.mainWindow, nullptr);
+    EXPECT_EQ(host.monitors[0].window, nullptr);
+    EXPECT_EQ(host.direct3D, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "There was an unspecified problem with this screen saver.");
+    EXPECT_EQ(boxes[0].caption, "Oceliva Screensaver");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONERROR));
+}
+
 }  // namespace

@@ -99,4 +99,18 @@ TEST(Draw, ScreenOutlineIsDrawnAndErased) {
     DeleteDC(screen);
 }
 
+// A refused display DC is a null handle with the reason; the DC comes again once the hook is off.
+TEST(Draw, ScreenDCCanBeRefused) {
+    platform::testing::FailCreateDC(true);
+    SetLastError(0);
+    HDC refused = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+
+    platform::testing::FailCreateDC(false);
+    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    EXPECT_NE(screen, nullptr);
+    EXPECT_TRUE(DeleteDC(screen));
+}
+
 }  // namespace

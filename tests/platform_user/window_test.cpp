@@ -51,6 +51,38 @@ TEST(Window, CreateFailsWhenTheProcedureRefuses) {
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
+int TopLevelWindowCount(HWND any) {
+    int n = 0;
+    for (HWND w = GetWindow(any, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) ++n;
+    return n;
+}
+
+// The refused creation counts only top-level windows, fires once, and leaves no trace of a
+// half-made window: no message, no window, the error for GetLastError.
+TEST(Window, TheNthTopLevelCreationCanBeRefused) {
+    Recorder r;
+    platform::testing::FailWindowCreation(1);
+    platform::testing::FailWindowCreation(0);
+    HWND before = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    ASSERT_NE(before, nullptr);
+
+    platform::testing::FailWindowCreation(2);
+    HWND first = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, before);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(r.Create(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, first), nullptr);
+    const int windows = TopLevelWindowCount(first);
+    r.Clear();
+    SetLastError(0);
+    EXPECT_EQ(r.Create(WS_POPUP | WS_VISIBLE, 100, 0, 100, 100, first), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_TRUE(r.log.empty());
+    Recorder::Pump();
+    EXPECT_TRUE(r.Of(WM_DESTROY).empty());
+    EXPECT_EQ(TopLevelWindowCount(first), windows);
+
+    EXPECT_NE(r.Create(WS_POPUP | WS_VISIBLE, 100, 0, 100, 100, first), nullptr);
+}
+
 TEST(Window, SetWindowPosHonoursTheRectangleOfWindowPosChanging) {
     Recorder r;
     HWND w = r.Create(kWindowed, 100, 100, 300, 200);

@@ -1,5 +1,6 @@
 #pragma once
-// Test hooks: scripted input, message-box answers, menu choices, foreign windows, USER32 entries.
+// Test hooks: scripted input, message-box answers, menu choices, refused window and display DC
+// creations, foreign windows, USER32 entries.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,12 @@ void AnswerMessageBoxes(std::function<int(const std::string& text, const std::st
 // Menus, once open and idle, choose the id `chooser` returns (0 closes them without a choice).
 void ChooseMenuItems(std::function<UINT(HMENU menu)> chooser);
 
+// The nth top-level window created from now (1 = the next one) is refused, as when the system
+// runs out of window resources: CreateWindowExA returns null with ERROR_NOT_ENOUGH_MEMORY before
+// any message is sent or anything is made. Only windows without WS_CHILD count, so the controls
+// of a dialog do not shift the count. It fires once and turns itself off; 0 turns it off.
+void FailWindowCreation(int nth);
+
 // A window of another program, by number, for preview children without an X server.
 void CreateForeignWindow(unsigned long id, int width, int height);
 void DestroyForeignWindow(unsigned long id);
@@ -41,6 +48,9 @@ void HideUser32Entries(const std::vector<std::string>& names);
 bool ReadWindowPixels(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
 // The outline strips the screen DC shows, in screen coordinates.
 std::vector<RECT> ScreenOutline();
+// CreateDCA refuses every display DC (null, ERROR_NOT_ENOUGH_MEMORY) while set. GDI has no test
+// header of its own, so its one hook lives here beside the outline it affects.
+void FailCreateDC(bool fail);
 // The last SPI_SETSCREENSAVERRUNNING value.
 bool ScreenSaverRunning();
 
