@@ -1,6 +1,7 @@
 #pragma once
 // SDL2 glue shared by the window system and Direct3D: the displays, the top-level drawables
 // with their GL context, and the capture of shown frames. Internal to the platform layer.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ void RaiseSurface(Surface* surface, bool topmost);
 void SetSurfaceCursorVisible(bool visible);
 // The drawable's size in pixels.
 void GetSurfaceSize(Surface* surface, int* width, int* height);
+// The icon the window manager shows for the surface (top-left first, 0xAARRGGBB); a zero size
+// takes it away.
+void SetSurfaceIcon(Surface* surface, int width, int height, const std::vector<uint32_t>& argb);
+// The size of the icon last set (test hooks); 0x0 for none.
+void GetSurfaceIconSize(Surface* surface, int* width, int* height);
 // The SDL window id of the surface (events name their window by it); 0 for null.
 unsigned SurfaceWindowId(Surface* surface);
 // The foreign window a surface lives in (0 for ordinary surfaces).

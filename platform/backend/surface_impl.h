@@ -10,6 +10,7 @@ struct Surface {
     SDL_Window* window = nullptr;
     unsigned long foreignParent = 0;  // X11 window the surface was put into, 0 for top-level ones
     int presents = 0;
+    int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.

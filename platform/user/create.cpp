@@ -113,6 +113,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             w->surface = backend::CreateSurface(w->rect, false);
         }
         w->canvas.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+        UpdateSurfaceIcon(w);
         RegisterTopLevel(w);
         InstallSignalHandlers();
     }

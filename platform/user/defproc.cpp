@@ -155,6 +155,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETICON: {
         HICON old = w->icon;
         w->icon = reinterpret_cast<HICON>(lParam);
+        UpdateSurfaceIcon(w);
         RedrawFrame(w);
         return reinterpret_cast<LRESULT>(old);
     }

@@ -69,6 +69,17 @@ void DrawIcon(Painter& p, const Window* w, const RECT& r) {
 
 }  // namespace
 
+void UpdateSurfaceIcon(Window* w) {
+    if (w->parent || w->foreignParent || !w->surface) return;
+    const std::vector<IconImage>* images = w->icon ? resources::IconImages(w->icon) : nullptr;
+    const IconImage* largest = nullptr;
+    if (images)
+        for (const IconImage& i : *images)
+            if (!largest || i.width * i.height > largest->width * largest->height) largest = &i;
+    if (largest) backend::SetSurfaceIcon(w->surface, largest->width, largest->height, largest->pixels);
+    else backend::SetSurfaceIcon(w->surface, 0, 0, {});
+}
+
 RECT SystemMenuButton(const Window* w) {
     RECT c = CaptionRect(w);
     return RECT{c.left + 1, c.top + 1, c.left + 17, c.top + 17};

@@ -16,6 +16,8 @@ LRESULT HitTest(Window* w, POINT screen);
 RECT SystemMenuButton(const Window* w);
 RECT MinimizeButton(const Window* w);
 RECT CloseButton(const Window* w);
+// Hands the window's icon (its largest image) to the window manager; top-level windows only.
+void UpdateSurfaceIcon(Window* w);
 // The modal move (HTCAPTION) or size (HTLEFT..HTBOTTOMRIGHT) loop, from a press at `start`.
 void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start);
 // A press on the minimize (HTMINBUTTON) or close (HTCLOSE) box: tracks it until release and

@@ -117,6 +117,13 @@ bool ReadWindowPixels(HWND window, int* width, int* height, std::vector<uint32_t
     return true;
 }
 
+bool WindowManagerIconSize(HWND window, int* width, int* height) {
+    Window* w = FromHandle(window);
+    if (!w || !w->surface) return false;
+    backend::GetSurfaceIconSize(w->surface, width, height);
+    return true;
+}
+
 std::vector<RECT> ScreenOutline() {
     std::vector<RECT> out;
     for (const auto& s : gdi::ScreenStrips()) out.push_back(s.rect);

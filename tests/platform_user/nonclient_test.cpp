@@ -173,4 +173,42 @@ TEST(NonClient, ClassIconIsTheSystemMenuButton) {
     DestroyWindow(w);
 }
 
+std::vector<platform::IconImage> TwoSizes() {
+    std::vector<platform::IconImage> images = RedSquare();
+    platform::IconImage big;
+    big.width = big.height = 32;
+    big.bitCount = 32;
+    big.pixels.assign(1024, 0xFF0000FF);
+    images.push_back(big);
+    return images;
+}
+const platform::EmbeddedIcon kTwoSizeIcon(978, TwoSizes);
+
+TEST(NonClient, WindowManagerGetsTheLargestIconImage) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(978));
+    wc.lpszClassName = "WithTwoIcons";
+    RegisterClassA(&wc);
+    Recorder r;
+    HWND w = CreateWindowExA(0, "WithTwoIcons", "Icon", kWindowed, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    auto size = [](HWND window) {
+        int width = -1, height = -1;
+        EXPECT_TRUE(WindowManagerIconSize(window, &width, &height));
+        return std::pair{width, height};
+    };
+    EXPECT_EQ(size(w), (std::pair{32, 32}));
+    SendMessageA(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(nullptr, MAKEINTRESOURCEA(977))));
+    EXPECT_EQ(size(w), (std::pair{16, 16}));
+    SendMessageA(w, WM_SETICON, ICON_BIG, 0);
+    EXPECT_EQ(size(w), (std::pair{0, 0}));
+    // Without a class icon there is none; a child has no window-manager window at all.
+    HWND plain = r.Create(kWindowed, 0, 0, 200, 100);
+    EXPECT_EQ(size(plain), (std::pair{0, 0}));
+    HWND child = CreateWindowExA(0, "WithTwoIcons", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, plain, nullptr, nullptr, nullptr);
+    int cw = 0, ch = 0;
+    EXPECT_FALSE(WindowManagerIconSize(child, &cw, &ch));
+    DestroyWindow(w);
+}
+
 }  // namespace

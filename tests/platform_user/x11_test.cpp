@@ -1,12 +1,14 @@
 // Real X11 windows (run under Xvfb): the frame as shown, and the preview inside a foreign window.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "backend/backend.h"
+#include "platform/resource_table.h"
 #include "platform/testing.h"
 #include "recorder.h"
 
@@ -73,6 +75,62 @@ TEST(X11, PreviewChildLivesAndDiesWithItsForeignWindow) {
     }
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(r.Only(child, {WM_DESTROY}).size(), 1u);
+    XCloseDisplay(x);
+}
+
+std::vector<platform::IconImage> BlueSquare() {
+    platform::IconImage i;
+    i.width = i.height = 32;
+    i.bitCount = 32;
+    i.pixels.assign(1024, 0xFF0000FF);
+    return {i};
+}
+const platform::EmbeddedIcon kBlueIcon(979, BlueSquare);
+
+// The _NET_WM_ICON values (width, height, pixels...) of every top-level X11 window that has one.
+std::vector<std::vector<unsigned long>> IconsOnScreen(Display* x) {
+    std::vector<std::vector<unsigned long>> icons;
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+    Atom icon = XInternAtom(x, "_NET_WM_ICON", False);
+    for (unsigned i = 0; i < count; ++i) {
+        Atom type;
+        int format;
+        unsigned long items = 0, rest = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, children[i], icon, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &items, &rest, &data) ==
+                Success && data && items >= 2) {
+            auto* values = reinterpret_cast<unsigned long*>(data);
+            icons.emplace_back(values, values + items);
+        }
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return icons;
+}
+
+TEST(X11, ClassIconReachesTheWindowManager) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(979));
+    wc.lpszClassName = "X11WithIcon";
+    RegisterClassA(&wc);
+    Recorder r;
+    HWND w = CreateWindowExA(0, "X11WithIcon", "Icon", kWindowed | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    Recorder::Pump();
+    auto icons = IconsOnScreen(x);
+    ASSERT_EQ(icons.size(), 1u);
+    ASSERT_EQ(icons[0].size(), 2u + 32 * 32);
+    EXPECT_EQ(icons[0][0], 32u);
+    EXPECT_EQ(icons[0][1], 32u);
+    EXPECT_EQ(icons[0][2] & 0xFFFFFFFFu, 0xFF0000FFu);  // 32-bit values in longs, sign-extended
+    SendMessageA(w, WM_SETICON, ICON_BIG, 0);
+    EXPECT_TRUE(IconsOnScreen(x).empty());
+    DestroyWindow(w);
     XCloseDisplay(x);
 }
 

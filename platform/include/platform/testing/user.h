@@ -46,6 +46,8 @@ void HideUser32Entries(const std::vector<std::string>& names);
 
 // What GDI has drawn into a top-level window (COLORREF pixels, top-down, the frame included).
 bool ReadWindowPixels(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
+// The size of the icon a top-level window handed to the window manager (0x0 for none).
+bool WindowManagerIconSize(HWND window, int* width, int* height);
 // The outline strips the screen DC shows, in screen coordinates.
 std::vector<RECT> ScreenOutline();
 // CreateDCA refuses every display DC (null, ERROR_NOT_ENOUGH_MEMORY) while set. GDI has no test
