@@ -16,10 +16,12 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
     case SC_CLOSE: Send(w, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(Handle(w), SW_MINIMIZE); break;
     case SC_RESTORE: ShowWindow(Handle(w), SW_RESTORE); break;
-    case SC_MOVE: RunMoveSizeLoop(w, HTCAPTION, pt); break;
+    // A press on the frame names its part in the low bits; without one the keyboard drives the loop.
+    case SC_MOVE: RunMoveSizeLoop(w, HTCAPTION, pt, (wParam & 0xF) == 0); break;
     case SC_SIZE: {
         WPARAM edge = wParam & 0xF;
-        if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) RunMoveSizeLoop(w, HTLEFT + static_cast<LRESULT>(edge) - 1, pt);
+        if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) RunMoveSizeLoop(w, HTLEFT + static_cast<LRESULT>(edge) - 1, pt, false);
+        else if (edge == 0 && (w->style & WS_THICKFRAME)) RunMoveSizeLoop(w, HTNOWHERE, pt, true);
         break;
     }
     case SC_KEYMENU:

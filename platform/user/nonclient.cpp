@@ -224,21 +224,61 @@ void TrackCaptionButton(Window* w, LRESULT button) {
     if (released && over && FromHandle(h)) Send(w, WM_SYSCOMMAND, button == HTCLOSE ? SC_CLOSE : SC_MINIMIZE, 0);
 }
 
-void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start) {
+namespace {
+
+constexpr int kKeyboardStep = 8;  // pixels an arrow key moves the window or its edge
+
+// The sides a WMSZ_ edge moves, and back.
+struct Sides {
+    bool left, right, top, bottom;
+};
+Sides SidesOf(WPARAM edge) { return Sides{edge % 3 == 1, edge % 3 == 2, edge >= WMSZ_TOP && edge <= WMSZ_TOPRIGHT, edge >= WMSZ_BOTTOM}; }
+WPARAM EdgeOf(Sides s) { return (s.top ? WMSZ_TOP : s.bottom ? WMSZ_BOTTOM : 0) + (s.left ? WMSZ_LEFT : s.right ? WMSZ_RIGHT : 0); }
+
+}  // namespace
+
+void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard) {
     HWND h = Handle(w);
     const bool moving = hit == HTCAPTION;
-    const WPARAM edge = moving ? 0 : static_cast<WPARAM>(hit - HTLEFT + 1);
+    WPARAM edge = moving || hit < HTLEFT ? 0 : static_cast<WPARAM>(hit - HTLEFT + 1);
     Send(w, WM_ENTERSIZEMOVE, 0, 0);
     if (!FromHandle(h)) return;
     MINMAXINFO mmi{};
     Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    const RECT origin = w->rect;
+    const RECT original = w->rect;
+    RECT origin = original;  // what the pointer's offset from `start` applies to
+    if (keyboard && moving) {
+        RECT c = CaptionRect(w);
+        start = POINT{w->rect.left + (c.left + c.right) / 2, w->rect.top + (c.top + c.bottom) / 2};
+        SetCursorPos(start.x, start.y);
+    } else if (keyboard) {
+        GetCursorPos(&start);  // the edge, once picked, follows the cursor from where it is
+    }
+    POINT pointer = start;
     SetCapture(h);
+    // The window may change the proposed rectangle before the move is tried.
+    auto track = [&] {
+        int dx = pointer.x - start.x, dy = pointer.y - start.y;
+        RECT r = origin;
+        if (moving) {
+            OffsetRect(&r, dx, dy);
+        } else {
+            Sides s = SidesOf(edge);
+            if (s.left) r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
+            if (s.right) r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
+            if (s.top) r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
+            if (s.bottom) r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
+        }
+        Send(w, moving ? WM_MOVING : WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+        if (!FromHandle(h)) return;
+        SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+    };
     bool ended = false;
     while (!ended && FromHandle(h) && GetCapture() == h) {
         MSG m;
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (GetKeyState(VK_LBUTTON) >= 0) break;  // released where no message could tell us
+            if (!keyboard && GetKeyState(VK_LBUTTON) >= 0) break;  // released where no message could tell us
             WaitMessage();
             continue;
         }
@@ -248,35 +288,43 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start) {
         }
         // Input converted before the capture took hold may still be non-client messages.
         if (m.hwnd == h && (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE)) {
-            int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
-            RECT r = origin;
-            if (moving) {
-                OffsetRect(&r, dx, dy);
-            } else {
-                if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
-                    r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
-                if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT)
-                    r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
-                if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
-                    r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
-                if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT)
-                    r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
-            }
-            // The window may change the proposed rectangle before the move is tried.
-            Send(w, moving ? WM_MOVING : WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
-            if (!FromHandle(h)) break;
-            SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+            pointer = m.pt;
+            if (moving || edge) track();
             continue;
         }
         if (m.hwnd == h && (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)) {
             ended = true;
             continue;
         }
+        if (keyboard && m.hwnd == h && (m.message == WM_LBUTTONDOWN || m.message == WM_NCLBUTTONDOWN)) continue;  // the click ends on release
         if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
-            SetWindowPos(h, nullptr, origin.left, origin.top, origin.right - origin.left, origin.bottom - origin.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(h, nullptr, original.left, original.top, original.right - original.left,
+                         original.bottom - original.top, SWP_NOZORDER | SWP_NOACTIVATE);
             ended = true;
+            continue;
+        }
+        if (keyboard && m.message == WM_KEYDOWN && m.wParam == VK_RETURN) {
+            ended = true;
+            continue;
+        }
+        if (keyboard && m.message == WM_KEYDOWN && m.wParam >= VK_LEFT && m.wParam <= VK_DOWN) {
+            int dx = m.wParam == VK_LEFT ? -kKeyboardStep : m.wParam == VK_RIGHT ? kKeyboardStep : 0;
+            int dy = m.wParam == VK_UP ? -kKeyboardStep : m.wParam == VK_DOWN ? kKeyboardStep : 0;
+            if (!moving) {
+                // The first arrow picks the side it points to; one across that side makes a corner.
+                Sides s = SidesOf(edge);
+                if (dx && !s.left && !s.right) (dx < 0 ? s.left : s.right) = true;
+                if (dy && !s.top && !s.bottom) (dy < 0 ? s.top : s.bottom) = true;
+                if (EdgeOf(s) != edge) {
+                    edge = EdgeOf(s);
+                    origin = w->rect;
+                    start = pointer;
+                }
+            }
+            pointer.x += dx;
+            pointer.y += dy;
+            SetCursorPos(pointer.x, pointer.y);
+            track();
             continue;
         }
         TranslateMessage(&m);

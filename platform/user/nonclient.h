@@ -19,7 +19,9 @@ RECT CloseButton(const Window* w);
 // Hands the window's icon (its largest image) to the window manager; top-level windows only.
 void UpdateSurfaceIcon(Window* w);
 // The modal move (HTCAPTION) or size (HTLEFT..HTBOTTOMRIGHT) loop, from a press at `start`.
-void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start);
+// A keyboard loop (chosen from the system menu) runs until Enter, Esc or a click: arrows move
+// the window, or the edge the first arrow picks when sizing starts without one (HTNOWHERE).
+void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard);
 // A press on the minimize (HTMINBUTTON) or close (HTCLOSE) box: tracks it until release and
 // sends the command when released over it.
 void TrackCaptionButton(Window* w, LRESULT button);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "backend/backend.h"
@@ -89,6 +90,84 @@ TEST(NonClient, BorderDragSizesWithItsEdge) {
         EXPECT_TRUE(EqualRect(&sizing[0].second, &want)) << c.edge;
         EXPECT_EQ(r.Only(w, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}), (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
     }
+}
+
+TEST(NonClient, SystemMenuMoveAndSizeFollowTheKeyboard) {
+    struct Case {
+        const char* name;
+        UINT command;
+        std::function<void(HWND)> input;  // once the loop runs
+        RECT want;                         // from {100, 100, 400, 300}
+        std::vector<WPARAM> edges;         // of each WM_MOVING / WM_SIZING
+    } cases[] = {
+        {"Move, Right, Right, Enter", SC_MOVE,
+         [](HWND w) { PressKey(w, VK_RIGHT), PressKey(w, VK_RIGHT), PressKey(w, VK_RETURN); }, {116, 100, 416, 300}, {0, 0}},
+        {"Size, Down, Down, Enter", SC_SIZE,
+         [](HWND w) { PressKey(w, VK_DOWN), PressKey(w, VK_DOWN), PressKey(w, VK_RETURN); }, {100, 100, 400, 316},
+         {WMSZ_BOTTOM, WMSZ_BOTTOM}},
+        {"Size, Left, Up makes a corner", SC_SIZE,
+         [](HWND w) { PressKey(w, VK_LEFT), PressKey(w, VK_UP), PressKey(w, VK_RETURN); }, {92, 92, 400, 300},
+         {WMSZ_LEFT, WMSZ_TOPLEFT}},
+        {"Move, Right, Down, Esc", SC_MOVE,
+         [](HWND w) { PressKey(w, VK_RIGHT), PressKey(w, VK_DOWN), PressKey(w, VK_ESCAPE); }, {100, 100, 400, 300}, {0, 0}},
+        // The cursor starts at the caption's centre; the mouse moves the window without a button.
+        {"Move by mouse, click", SC_MOVE,
+         [](HWND w) { MoveMouse(w, 170, 23), Click(w, 170, 23); }, {120, 110, 420, 310}, {0}},
+        {"Size, Right, mouse, click", SC_SIZE,
+         [](HWND w) { PressKey(w, VK_RIGHT), MoveMouse(w, 250, 100), Click(w, 250, 100); }, {100, 100, 500, 300},
+         {WMSZ_RIGHT, WMSZ_RIGHT}},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        HWND w = r.Create(kWindowed, 100, 100, 300, 200);
+        MoveMouse(w, 150, 100);  // sizing leaves the cursor where it is
+        Recorder::Pump();
+        r.Clear();
+        std::vector<std::pair<WPARAM, RECT>> proposed;
+        r.handler = [&](HWND, UINT m, WPARAM wp, LPARAM l, LRESULT*) {
+            if (m == WM_ENTERSIZEMOVE) c.input(w);
+            if (m == WM_MOVING || m == WM_SIZING) proposed.push_back({wp, *reinterpret_cast<RECT*>(l)});
+            return false;
+        };
+        ChooseMenuItems([&](HMENU) { return c.command; });
+        PressKey(w, VK_SPACE, kAlt);
+        Recorder::Pump();
+        ChooseMenuItems(nullptr);
+        RECT now;
+        GetWindowRect(w, &now);
+        EXPECT_TRUE(EqualRect(&now, &c.want)) << c.name << ": " << now.left << "," << now.top << "," << now.right << ","
+                                              << now.bottom;
+        std::vector<WPARAM> edges;
+        for (const auto& p : proposed) edges.push_back(p.first);
+        EXPECT_EQ(edges, c.edges) << c.name;
+        EXPECT_EQ(r.Only(w, {WM_ENTERSIZEMOVE, WM_MOVING, WM_SIZING, WM_CAPTURECHANGED, WM_EXITSIZEMOVE}).back(),
+                  static_cast<UINT>(WM_EXITSIZEMOVE)) << c.name;
+        EXPECT_EQ(r.Of(WM_CAPTURECHANGED).size(), 1u) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        // The last rectangle proposed is the one kept, unless Esc put the original back.
+        RECT original{100, 100, 400, 300};
+        if (!proposed.empty() && !EqualRect(&c.want, &original)) {
+            EXPECT_TRUE(EqualRect(&proposed.back().second, &c.want)) << c.name;
+        }
+    }
+}
+
+TEST(NonClient, KeyboardSizingTakesTheRectangleTheWindowProposes) {
+    Recorder r;
+    HWND w = r.Create(kWindowed, 100, 100, 300, 200);
+    Recorder::Pump();
+    r.handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
+        if (m == WM_ENTERSIZEMOVE) PressKey(w, VK_DOWN), PressKey(w, VK_RETURN);
+        if (m == WM_SIZING) reinterpret_cast<RECT*>(l)->right = 350;  // the window's own rule
+        return false;
+    };
+    ChooseMenuItems([](HMENU) { return UINT{SC_SIZE}; });
+    PressKey(w, VK_SPACE, kAlt);
+    Recorder::Pump();
+    ChooseMenuItems(nullptr);
+    RECT now, want{100, 100, 350, 308};
+    GetWindowRect(w, &now);
+    EXPECT_TRUE(EqualRect(&now, &want));
 }
 
 TEST(NonClient, SizingKeepsTheMinimumTrackingSize) {
