@@ -225,26 +225,18 @@ TEST(NonClient, CaptionAndFrameAsDrawn) {
     }
 }
 
-std::vector<platform::IconImage> RedSquare() {
-    platform::IconImage i;
-    i.width = i.height = 16;
-    i.bitCount = 24;
-    i.pixels.assign(256, 0xFFFF0000);
-    return {i};
-}
-const platform::EmbeddedIcon kRedIcon(977, RedSquare);
+const platform::EmbeddedIcon kRedIcon(977, [] { return std::vector{SquareIconImage(16, 0xFFFF0000)}; });
+const platform::EmbeddedIcon kTwoSizeIcon(978, [] {
+    return std::vector{SquareIconImage(16, 0xFFFF0000), SquareIconImage(32, 0xFF0000FF)};
+});
 
 TEST(NonClient, ClassIconIsTheSystemMenuButton) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(977));
-    ASSERT_NE(wc.hIcon, nullptr);
-    wc.lpszClassName = "WithIcon";
-    RegisterClassA(&wc);
+    HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(977));
+    ASSERT_NE(icon, nullptr);
     Recorder r;
-    HWND w = CreateWindowExA(0, "WithIcon", "Icon", kWindowed, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWithClassIcon("WithIcon", icon, kWindowed);
     Recorder::Pump();
-    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), wc.hIcon);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), icon);
     int cw = 0, ch = 0;
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(ReadWindowPixels(w, &cw, &ch, &pixels));
@@ -252,25 +244,9 @@ TEST(NonClient, ClassIconIsTheSystemMenuButton) {
     DestroyWindow(w);
 }
 
-std::vector<platform::IconImage> TwoSizes() {
-    std::vector<platform::IconImage> images = RedSquare();
-    platform::IconImage big;
-    big.width = big.height = 32;
-    big.bitCount = 32;
-    big.pixels.assign(1024, 0xFF0000FF);
-    images.push_back(big);
-    return images;
-}
-const platform::EmbeddedIcon kTwoSizeIcon(978, TwoSizes);
-
 TEST(NonClient, WindowManagerGetsTheLargestIconImage) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(978));
-    wc.lpszClassName = "WithTwoIcons";
-    RegisterClassA(&wc);
     Recorder r;
-    HWND w = CreateWindowExA(0, "WithTwoIcons", "Icon", kWindowed, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWithClassIcon("WithTwoIcons", LoadIconA(nullptr, MAKEINTRESOURCEA(978)), kWindowed);
     auto size = [](HWND window) {
         int width = -1, height = -1;
         EXPECT_TRUE(WindowManagerIconSize(window, &width, &height));

@@ -68,3 +68,20 @@ void Recorder::Pump() {
         DispatchMessageA(&m);
     }
 }
+
+platform::IconImage SquareIconImage(int size, uint32_t argb) {
+    platform::IconImage i;
+    i.width = i.height = size;
+    i.bitCount = 32;
+    i.pixels.assign(static_cast<size_t>(size) * size, argb);
+    return i;
+}
+
+HWND CreateWithClassIcon(const char* className, HICON icon, DWORD style) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.hIcon = icon;
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, className, "Icon", style, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resource_table.h"
 #include "platform/windows.h"
 
 struct Recorded {
@@ -35,3 +36,8 @@ public:
 };
 
 LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A one-colour square icon image (0xAARRGGBB pixels).
+platform::IconImage SquareIconImage(int size, uint32_t argb);
+// A top-level window (200x100 at the origin) of a class of its own whose class icon is `icon`.
+HWND CreateWithClassIcon(const char* className, HICON icon, DWORD style);

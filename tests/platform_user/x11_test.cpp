@@ -8,7 +8,6 @@
 #include <string>
 
 #include "backend/backend.h"
-#include "platform/resource_table.h"
 #include "platform/testing.h"
 #include "recorder.h"
 
@@ -78,14 +77,7 @@ TEST(X11, PreviewChildLivesAndDiesWithItsForeignWindow) {
     XCloseDisplay(x);
 }
 
-std::vector<platform::IconImage> BlueSquare() {
-    platform::IconImage i;
-    i.width = i.height = 32;
-    i.bitCount = 32;
-    i.pixels.assign(1024, 0xFF0000FF);
-    return {i};
-}
-const platform::EmbeddedIcon kBlueIcon(979, BlueSquare);
+const platform::EmbeddedIcon kBlueIcon(979, [] { return std::vector{SquareIconImage(32, 0xFF0000FF)}; });
 
 // The _NET_WM_ICON values (width, height, pixels...) of every top-level X11 window that has one.
 std::vector<std::vector<unsigned long>> IconsOnScreen(Display* x) {
@@ -113,13 +105,8 @@ std::vector<std::vector<unsigned long>> IconsOnScreen(Display* x) {
 TEST(X11, ClassIconReachesTheWindowManager) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(979));
-    wc.lpszClassName = "X11WithIcon";
-    RegisterClassA(&wc);
     Recorder r;
-    HWND w = CreateWindowExA(0, "X11WithIcon", "Icon", kWindowed | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWithClassIcon("X11WithIcon", LoadIconA(nullptr, MAKEINTRESOURCEA(979)), kWindowed | WS_VISIBLE);
     ASSERT_NE(w, nullptr);
     Recorder::Pump();
     auto icons = IconsOnScreen(x);
