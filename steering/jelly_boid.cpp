@@ -32,7 +32,7 @@ JellyBoid::JellyBoid(ProximityDatabase* database) : token(database->CreateToken(
 
 JellyBoid::~JellyBoid() { delete token; }
 
-void JellyBoid::Reset()
+void JellyBoid::Reset(OwnReset)
 {
     SteerVehicle::Reset();
     SetMaxForce(kMaxForce);

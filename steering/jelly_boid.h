@@ -19,7 +19,7 @@ public:
     JellyBoid& operator=(const JellyBoid&) = delete;
 
     // Start state: limits 5 and 8, half speed, a random heading and a random point in the world.
-    void Reset() override;
+    void Reset(OwnReset = {});
     // One step; the time plays no part.
     void Update(float time, float dt);
     Vec3 SteerInsideWorld();

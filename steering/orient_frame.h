@@ -19,7 +19,12 @@ public:
     virtual Vec3 GetPosition() const;
     virtual Vec3 SetPosition(const Vec3& v);
     virtual bool IsRightHanded() const;
+    // The movers' own Reset operations hide this one on purpose and leave its slot alone, so
+    // through a frame only the frame is reset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual void Reset();
+#pragma GCC diagnostic pop
     virtual Vec3 DirectionToLocal(const Vec3& v) const;
     virtual Vec3 PointToLocal(const Vec3& p) const;
     virtual Vec3 PointToWorld(const Vec3& p) const;

@@ -90,7 +90,7 @@ bool SteerVehicleBase::IsNeighbour(const VehicleInterface& other, float minDista
 
 SteerVehicle::SteerVehicle() { SteerVehicle::Reset(); }
 
-void SteerVehicle::Reset()
+void SteerVehicle::Reset(OwnReset)
 {
     OrientFrame::Reset();
     wanderSide = 0.0f;

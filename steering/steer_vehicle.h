@@ -8,6 +8,10 @@ void BlendVec3(float rate, const Vec3& target, Vec3& accumulator);
 // v swung toward basis until it lies within the cone of that cosine about it, its length kept.
 Vec3 ClampToCone(const Vec3& v, float cosine, const Vec3& basis);
 
+// Picks a vehicle's own Reset, an operation apart from the frame's: without a parameter of its
+// own it would take over the frame's slot.
+struct OwnReset {};
+
 // The behaviours, shared by every vehicle; abstract.
 class SteerVehicleBase : public VehicleInterface {
 public:
@@ -30,7 +34,7 @@ public:
     SteerVehicle();
 
     // Back to the start state: identity frame, mass 1, radius 0.5, at rest, limits 0.1 and 1.
-    void Reset() override;
+    void Reset(OwnReset = {});
     // One step of motion under force for dt seconds.
     void ApplyForce(const Vec3& force, float dt);
     // Rolls the frame into its turns: up leans toward the smoothed acceleration.

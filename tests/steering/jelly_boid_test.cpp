@@ -51,6 +51,39 @@ TEST_F(Movers, StartStateDrawsHeadingThenPosition)
     EXPECT_EQ(found, NeighbourList{&b}) << "placed in the lattice";
 }
 
+// The frame's Reset, called through the frame, is the frame's alone: the mover keeps its motion,
+// limits and wander state, and draws no random numbers.
+TEST_F(Movers, TheFramesResetThroughAFrameResetsOnlyTheFrame)
+{
+    SteerVehicle vehicle;
+    JellyBoid& boid = Add({10, 20, 30}, {1, 0, 0});
+    for (SteerVehicle* mover : {&vehicle, static_cast<SteerVehicle*>(&boid)}) {
+        mover->SetPosition({10, 20, 30});
+        mover->SetForward({1, 0, 0});
+        mover->SetSpeed(3.0f);
+        mover->SetMaxSpeed(6.0f);
+        mover->SetMaxForce(2.0f);
+        mover->smoothedAcceleration = {1, 2, 3};
+        mover->wanderSide = 0.5f;
+        steering::srand(99);
+        const int next = steering::rand();
+        steering::srand(99);
+
+        OrientFrame& frame = *mover;
+        frame.Reset();
+        EXPECT_EQ(mover->GetSide(), (Vec3{1, 0, 0}));
+        EXPECT_EQ(mover->GetUp(), (Vec3{0, 1, 0}));
+        EXPECT_EQ(mover->GetForward(), (Vec3{0, 0, 1}));
+        EXPECT_EQ(mover->GetPosition(), (Vec3{0, 0, 0}));
+        EXPECT_EQ(mover->GetSpeed(), 3.0f);
+        EXPECT_EQ(mover->GetMaxSpeed(), 6.0f);
+        EXPECT_EQ(mover->GetMaxForce(), 2.0f);
+        EXPECT_EQ(mover->smoothedAcceleration, (Vec3{1, 2, 3}));
+        EXPECT_EQ(mover->wanderSide, 0.5f);
+        EXPECT_EQ(steering::rand(), next) << "no random numbers drawn";
+    }
+}
+
 TEST_F(Movers, BoundaryForce)
 {
     struct Case {

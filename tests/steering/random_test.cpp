@@ -8,11 +8,14 @@ float Signed(int draw) { return static_cast<float>(draw) * steering::kRandFracti
 
 TEST(Random, StartsFromStateOneAndReseeds)
 {
-    // Run first in this executable: nothing has drawn yet, so the state is the initial 1.
+    steering::srand(1);
     EXPECT_EQ(steering::rand(), 41);
     EXPECT_EQ(steering::rand(), 18467);
     EXPECT_EQ(steering::rand(), 6334);
 
+    // Another seed gives other numbers; the same seed again gives the same ones.
+    steering::srand(2);
+    EXPECT_EQ(steering::rand(), 45);
     steering::srand(1);
     EXPECT_EQ(steering::rand(), 41);
     EXPECT_EQ(steering::rand(), 18467);
