@@ -31,8 +31,10 @@ public:
     SaverApp(const SaverApp&) = delete;
     SaverApp& operator=(const SaverApp&) = delete;
 
-    // The settings sheet, in configure mode.
-    void ShowSettings() override;
+    // The settings sheet, in configure mode; its result.
+    INT_PTR ShowSettings() override;
+    // The settings page's message handling, as a dialog procedure answers.
+    INT_PTR HandleSettingsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Scene settings in the registry.
     HRESULT LoadSettings() override;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/display_settings_dialog.h"
 #include "platform/commctrl.h"
 
 namespace {
@@ -59,8 +58,8 @@ int CALLBACK RemoveContextHelpStyle(HWND, UINT message, LPARAM lParam) {
     return 1;
 }
 
-INT_PTR HandleSettingsPage(SaverApp& app, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    SaverSettings& s = app.settings;
+INT_PTR SaverApp::HandleSettingsPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    SaverSettings& s = settings;
     switch (message) {
     case WM_INITDIALOG:
         // The stored values go in as they are; the check boxes read back 0 or 1.
@@ -78,7 +77,7 @@ INT_PTR HandleSettingsPage(SaverApp& app, HWND page, UINT message, WPARAM wParam
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case Page::kDisplaySettings: RunDisplayDialog(app, page); return TRUE;
+        case Page::kDisplaySettings: RunDisplayDialog(page); return TRUE;
         case Page::kGlow:
         case Page::kExitOnMouse: return TRUE;
         default: return FALSE;
@@ -91,8 +90,8 @@ INT_PTR HandleSettingsPage(SaverApp& app, HWND page, UINT message, WPARAM wParam
             s.exitOnMouse = IsDlgButtonChecked(page, Page::kExitOnMouse) ? 1 : 0;
             s.jellyfishCount = static_cast<uint32_t>(TrackbarPosition(page, Page::kJellyfishTrackbar));
             s.particleCount = static_cast<uint32_t>(TrackbarPosition(page, Page::kParticleTrackbar));
-            app.SaveScreenSettings();
-            app.WriteSettings();
+            SaveScreenSettings();
+            WriteSettings();
             return PSNRET_NOERROR;
         }
         return FALSE;  // PSN_KILLACTIVE: the page may be left; anything else: the default
@@ -102,10 +101,10 @@ INT_PTR HandleSettingsPage(SaverApp& app, HWND page, UINT message, WPARAM wParam
 }
 
 INT_PTR CALLBACK ForwardSettingsPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    return appInstance ? HandleSettingsPage(*appInstance, page, message, wParam, lParam) : FALSE;
+    return appInstance ? appInstance->HandleSettingsPage(page, message, wParam, lParam) : FALSE;
 }
 
-void SaverApp::ShowSettings() { ShowSettingsSheet(parentWindow, 0); }
+INT_PTR SaverApp::ShowSettings() { return ShowSettingsSheet(parentWindow, 0); }
 
 INT_PTR ShowSettingsSheet(HWND parent, UINT startPage) {
     PROPSHEETPAGEA pages[2] = {};

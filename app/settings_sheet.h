@@ -7,6 +7,5 @@
 INT_PTR ShowSettingsSheet(HWND parent, UINT startPage);
 // The settings page's dialog procedure: hands every message to HandleSettingsPage of appInstance.
 INT_PTR CALLBACK ForwardSettingsPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR HandleSettingsPage(SaverApp& app, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // The sheet's callback: clears DS_CONTEXTHELP in the sheet's template before it is made.
 int CALLBACK RemoveContextHelpStyle(HWND sheet, UINT message, LPARAM lParam);

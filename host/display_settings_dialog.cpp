@@ -131,7 +131,7 @@ void Command(SaverHost& host, HWND dialog, WORD id, WORD code) {
     case Dialog::kDisableHardware:
         if (!adapter) break;
         adapter->disableHardware = IsDlgButtonChecked(dialog, Dialog::kDisableHardware) ? TRUE : FALSE;
-        RefreshDisplayDialog(host, dialog);
+        host.RefreshDisplayDialog(dialog);
         break;
     case Dialog::kShowSaver:
     case Dialog::kLeaveBlack:
@@ -163,11 +163,11 @@ void Command(SaverHost& host, HWND dialog, WORD id, WORD code) {
 
 }  // namespace
 
-void RefreshDisplayDialog(SaverHost& host, HWND dialog) {
-    const INT monitor = CurrentMonitor(host, dialog, TCM_GETCURFOCUS);
-    AdapterSlot* adapter = AdapterOf(host, monitor);
-    const bool valid = monitor >= 0 && static_cast<UINT>(monitor) < host.monitorCount;
-    SetDlgItemTextA(dialog, Dialog::kAdapterName, valid ? host.monitors[monitor].adapterName : "");
+void SaverHost::RefreshDisplayDialog(HWND dialog) {
+    const INT monitor = CurrentMonitor(*this, dialog, TCM_GETCURFOCUS);
+    AdapterSlot* adapter = AdapterOf(*this, monitor);
+    const bool valid = monitor >= 0 && static_cast<UINT>(monitor) < monitorCount;
+    SetDlgItemTextA(dialog, Dialog::kAdapterName, valid ? monitors[monitor].adapterName : "");
 
     UINT rendering = Dialog::kCannotDisplay;
     if (adapter && adapter->hasHal && adapter->hasHalModes && !adapter->disableHardware)
@@ -175,7 +175,7 @@ void RefreshDisplayDialog(SaverHost& host, HWND dialog) {
     else if (adapter && adapter->hasSoftware && adapter->hasSoftwareModes)
         rendering = Dialog::kCanUseSoftware;
     char text[Dialog::kRenderingCapacity];
-    LoadStringA(host.instance, rendering, text, sizeof text);
+    LoadStringA(instance, rendering, text, sizeof text);
     SetDlgItemTextA(dialog, Dialog::kRendering, text);
 
     const bool hardware = adapter && adapter->hasHal && adapter->hasHalModes;
@@ -193,13 +193,13 @@ void RefreshDisplayDialog(SaverHost& host, HWND dialog) {
     if (adapter) FillModeList(dialog, *adapter);
 }
 
-INT_PTR HandleDisplayDialog(SaverHost& host, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR SaverHost::HandleDisplayDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         if (GetDlgItem(dialog, Dialog::kTabs)) {
             char format[100], name[100];
             GetDlgItemTextA(dialog, Dialog::kMonitorFormat, format, sizeof format);
-            for (UINT m = 0; m < host.monitorCount; ++m) {
+            for (UINT m = 0; m < monitorCount; ++m) {
                 std::snprintf(name, sizeof name, format, static_cast<int>(m + 1));
                 TCITEMA item{TCIF_TEXT, 0, 0, name, 0, -1, 0};
                 SendDlgItemMessageA(dialog, Dialog::kTabs, TCM_INSERTITEMA, m, reinterpret_cast<LPARAM>(&item));
@@ -207,15 +207,15 @@ INT_PTR HandleDisplayDialog(SaverHost& host, HWND dialog, UINT message, WPARAM w
         }
         delete g_saved;
         g_saved = new SavedSettings;
-        SaveCopies(host, *g_saved);
-        RefreshDisplayDialog(host, dialog);
-        CheckDlgButton(dialog, Dialog::kAllScreensSame, host.allScreensSame ? BST_CHECKED : BST_UNCHECKED);
+        SaveCopies(*this, *g_saved);
+        RefreshDisplayDialog(dialog);
+        CheckDlgButton(dialog, Dialog::kAllScreensSame, allScreensSame ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
     }
-    case WM_COMMAND: Command(host, dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_COMMAND: Command(*this, dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->code == TCN_SELCHANGE) RefreshDisplayDialog(host, dialog);
+        if (hdr && hdr->code == TCN_SELCHANGE) RefreshDisplayDialog(dialog);
         return TRUE;
     }
     default: return FALSE;
@@ -223,10 +223,10 @@ INT_PTR HandleDisplayDialog(SaverHost& host, HWND dialog, UINT message, WPARAM w
 }
 
 INT_PTR CALLBACK ForwardDisplayDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return hostInstance ? HandleDisplayDialog(*hostInstance, dialog, message, wParam, lParam) : FALSE;
+    return hostInstance ? hostInstance->HandleDisplayDialog(dialog, message, wParam, lParam) : FALSE;
 }
 
-INT_PTR RunDisplayDialog(SaverHost& host, HWND parent) {
-    const int id = host.adapterCount < 2 || host.oneScreenOnly ? Dialog::kOneMonitor : Dialog::kSeveralMonitors;
-    return DialogBoxParamA(host.instance, MAKEINTRESOURCEA(id), parent, ForwardDisplayDialogMessage, 0);
+INT_PTR SaverHost::RunDisplayDialog(HWND parent) {
+    const int id = adapterCount < 2 || oneScreenOnly ? Dialog::kOneMonitor : Dialog::kSeveralMonitors;
+    return DialogBoxParamA(instance, MAKEINTRESOURCEA(id), parent, ForwardDisplayDialogMessage, 0);
 }

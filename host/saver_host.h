@@ -29,7 +29,7 @@ public:
     // The overridable operations, in slot order.
     virtual HRESULT Initialize(HINSTANCE instance);
     virtual int Run();
-    virtual void ShowSettings() {}
+    virtual INT_PTR ShowSettings() { return 0; }
     virtual HRESULT LoadSettings() { return S_OK; }
     virtual void PaintErrorBox(HWND window, HDC dc);
     virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -82,6 +82,13 @@ public:
     // Per-monitor settings under the application's key.
     void ReadScreenSettings(HKEY key);
     void WriteScreenSettings(HKEY key);
+    // The display-settings dialog: 200 when there are fewer than 2 adapters or oneScreenOnly is
+    // set, else 201. IDOK, IDCANCEL, or -1 when the dialog cannot be made.
+    INT_PTR RunDisplayDialog(HWND parent);
+    // TRUE for WM_INITDIALOG, WM_COMMAND and WM_NOTIFY, FALSE for every other message.
+    INT_PTR HandleDisplayDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    // Fills every control from the current monitor's adapter.
+    void RefreshDisplayDialog(HWND dialog);
 
     SaverMode mode;
     BOOL allScreensSame;

@@ -16,7 +16,10 @@ public:
 
     ~RecordingHost() = default;
 
-    void ShowSettings() override { calls.push_back("ShowSettings"); }
+    INT_PTR ShowSettings() override {
+        calls.push_back("ShowSettings");
+        return 0;
+    }
     HRESULT LoadSettings() override { return Record("LoadSettings"); }
     HRESULT RegisterSoftwareRenderer() override { return Record("RegisterSoftwareRenderer"); }
     HRESULT AcceptDeviceBehavior(D3DCAPS9*, DWORD behavior, D3DFORMAT) override {

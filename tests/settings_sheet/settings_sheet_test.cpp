@@ -7,7 +7,6 @@
 
 #include "app/settings_sheet.h"
 #include "backend/backend.h"
-#include "host/display_settings_dialog.h"
 #include "platform/resource_table.h"
 #include "platform/testing.h"
 #include "registry_values.h"
@@ -101,7 +100,7 @@ TEST_F(SettingsSheet, OkStoresThePageWithinItsLimitsEvenUnchanged) {
         Capture(sheet, "settings_sheet.png");
         pt::ClickControl(GetDlgItem(sheet, IDOK));
     });
-    ShowSettingsSheet(nullptr, 0);
+    EXPECT_EQ(app.ShowSettings(), 1) << "the sheet's result";
     EXPECT_EQ(ReadDwordValue(kKey, "Glow"), 1u);
     EXPECT_EQ(ReadDwordValue(kKey, "Num"), 63u);
     EXPECT_EQ(ReadDwordValue(kKey, "NumofP"), 20000u);
@@ -115,9 +114,13 @@ TEST_F(SettingsSheet, CancelStoresNothing) {
         pt::PressKeyOn(GetDlgItem(Page(sheet), 1023), VK_END);
         pt::ClickControl(GetDlgItem(sheet, IDCANCEL));
     });
-    ShowSettingsSheet(nullptr, 0);
+    EXPECT_EQ(app.ShowSettings(), 0) << "the sheet's result";
     EXPECT_EQ(ReadDwordValue(kKey, "Num"), std::nullopt);
     EXPECT_EQ(app.settings.jellyfishCount, 5u);
+
+    pt::FailDialogBoxes(true);
+    EXPECT_EQ(app.ShowSettings(), -1);
+    pt::FailDialogBoxes(false);
 }
 
 TEST_F(SettingsSheet, DisplayDialogListsTheModesAndCancelUndoesTheChoice) {
@@ -139,7 +142,7 @@ TEST_F(SettingsSheet, DisplayDialogListsTheModesAndCancelUndoesTheChoice) {
         Capture(d, "display_settings.png");
         pt::ClickControl(GetDlgItem(d, IDCANCEL));
     });
-    EXPECT_EQ(RunDisplayDialog(app, nullptr), IDCANCEL);
+    EXPECT_EQ(app.RunDisplayDialog(nullptr), IDCANCEL);
     EXPECT_EQ(adapter.preferredWidth, 640u);
     EXPECT_EQ(adapter.preferredFormat, D3DFMT_R5G6B5);
 }
@@ -151,7 +154,7 @@ TEST_F(SettingsSheet, DisplayDialogWithoutAnAdapterShowsNoModes) {
         EXPECT_EQ(pt::ControlText(GetDlgItem(d, 2003)), "The screen saver cannot be displayed on this monitor.");
         pt::ClickControl(GetDlgItem(d, IDOK));
     });
-    EXPECT_EQ(RunDisplayDialog(app, nullptr), IDOK);
+    EXPECT_EQ(app.RunDisplayDialog(nullptr), IDOK);
 }
 
 }  // namespace
