@@ -1,18 +1,11 @@
 #include "mesh_pack_files.h"
 
-#include <cstring>
-
+#include "app/mesh_pack_walk.h"
 #include "platform/windows.h"
 
 namespace mesh_pack {
 
 namespace {
-uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 std::vector<uint8_t> Resource(WORD id) {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "RESM");
     if (!found) return {};
@@ -24,25 +17,15 @@ std::vector<uint8_t> Resource(WORD id) {
 bool LoadPack(Pack& pack, std::string& error) {
     pack.index = Resource(105);
     pack.data = Resource(106);
-    if (pack.index.size() != 72) return error = "index is not 72 bytes", false;
-    std::size_t p = 0;
-    for (int k = 0; k < 9; ++k) {
-        const uint32_t groupSize = U32(&pack.index[8 * k]), trailerSize = U32(&pack.index[8 * k + 4]);
-        if (groupSize > pack.data.size() - p || trailerSize > pack.data.size() - p - groupSize)
-            return error = "group beyond the pack", false;
-        const std::size_t trailer = p + groupSize;
-        uint64_t sum = 0;
-        for (uint32_t i = 0; i < trailerSize / 4; ++i) {
-            const uint32_t size = U32(&pack.data[trailer + 4 * i]);
-            if (size > trailer - p) return error = "file beyond its group", false;
-            pack.groups[k].emplace_back(pack.data.data() + p, size);
-            p += size;
-            sum += size;
-        }
-        if (sum != groupSize) return error = "trailer does not add up to the group size", false;
-        p = trailer + trailerSize;
-    }
-    if (p != pack.data.size()) return error = "bytes after the last group", false;
+    if (!Walk(pack.index, pack.data, [&](uint32_t group, const uint8_t* data, uint32_t size) {
+            pack.groups[group].emplace_back(data, size);
+        }))
+        return error = "the index does not match the pack", false;
+    // Each file and its entry in the trailer.
+    std::size_t walked = 0;
+    for (const auto& files : pack.groups)
+        for (auto file : files) walked += file.size() + 4;
+    if (walked != pack.data.size()) return error = "bytes after the last group", false;
     return true;
 }
 

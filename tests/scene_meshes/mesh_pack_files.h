@@ -17,8 +17,8 @@ struct Pack {
     // The files of each group, in order.
     std::array<std::vector<std::span<const uint8_t>>, 9> groups;
 };
-// Reads "RESM" 105 and 106 from the program's resources; checks the index against the pack as it
-// walks it.
+// Reads "RESM" 105 and 106 from the program's resources and walks them as the program does;
+// fails when the index does not match the pack or bytes are left after its last group.
 bool LoadPack(Pack& pack, std::string& error);
 
 // The application's seven sets: bell (64 joints, 32 directions), inner bell (12, 12), rim ring,
