@@ -37,6 +37,11 @@ public:
         return backPixels_ - before;
     }
     bool Save(const std::string& name) const { return SaveTestPicture(name, kSize * panels_, kSize, rgba_); }
+    // Whether the pixel shows a lit front face of a bluish colour (the bell's), not the background.
+    bool Bluish(int panel, int x, int y) const {
+        const unsigned char* p = &rgba_[(std::size_t{kSize} * panels_ * y + std::size_t{kSize} * panel + x) * 4];
+        return p[2] > 60 && p[2] > p[0] + 40;
+    }
 
 private:
     D3DXVECTOR3 Project(const D3DXVECTOR3& p) const {
@@ -112,6 +117,11 @@ TEST_F(BodyPictures, BellDomeRingAndStripsAtKeyframesZeroAndFour) {
             canvas.Draw(2, mesh(sets.Strip(s), k), {1.0f, 0.55f, 0.25f});
         }
         EXPECT_TRUE(canvas.Save("body_keyframe" + std::to_string(k)));
+        // The dome's top and middle at both keyframes; open at 0 it reaches out further than
+        // contracted at 4.
+        EXPECT_TRUE(canvas.Bluish(0, 180, 100)) << k;
+        EXPECT_TRUE(canvas.Bluish(0, 180, 200)) << k;
+        EXPECT_EQ(canvas.Bluish(0, 70, 160), k == 0) << k;
         // From below, into the bell: the inner bell under it, with the ring round the rim.
         Canvas below(1, -35);
         below.Draw(0, mesh(sets.InnerBell(), k), {0.4f, 0.9f, 0.8f});
