@@ -62,7 +62,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) 
     if (!result) return ERROR_INVALID_PARAMETER;
     if (!Describe(key, &parent)) return ERROR_INVALID_HANDLE;
     if (!Below(parent, subKey, &path)) return ERROR_INVALID_PARAMETER;
-    if (!platform::registry::Read(platform::registry::FileOf(parent.root)).KeyExists(path)) return ERROR_FILE_NOT_FOUND;
+    if (!platform::registry::Read(platform::registry::FileOf(parent.root))->KeyExists(path)) return ERROR_FILE_NOT_FOUND;
     if (parent.root == HKEY_LOCAL_MACHINE && (access & kWriteRights)) return ERROR_ACCESS_DENIED;
     *result = NewHandle(parent.root, path, access);
     return ERROR_SUCCESS;
@@ -76,7 +76,7 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access
     if (!Describe(key, &parent)) return ERROR_INVALID_HANDLE;
     if (!Below(parent, subKey, &path)) return ERROR_INVALID_PARAMETER;
     std::string file = platform::registry::FileOf(parent.root);
-    bool existed = platform::registry::Read(file).KeyExists(path);
+    bool existed = platform::registry::Read(file)->KeyExists(path);
     if (parent.root == HKEY_LOCAL_MACHINE && (!existed || (access & kWriteRights))) return ERROR_ACCESS_DENIED;
     if (!existed) {
         if (!(parent.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
@@ -101,8 +101,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data,
     if (!Describe(key, &open)) return ERROR_INVALID_HANDLE;
     if (!(open.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     if (data && !size) return ERROR_INVALID_PARAMETER;
-    RegistryText registry = platform::registry::Read(platform::registry::FileOf(open.root));
-    const platform::registry::Key* found = registry.FindKey(open.path);
+    auto registry = platform::registry::Read(platform::registry::FileOf(open.root));
+    const platform::registry::Key* found = registry->FindKey(open.path);
     const platform::registry::Value* value = found ? platform::registry::FindValue(*found, name ? name : "") : nullptr;
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;

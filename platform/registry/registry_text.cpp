@@ -1,16 +1,17 @@
 #include "registry/registry_text.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace platform::registry {
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool IsChildOf(std::string_view path, std::string_view parent) {
-    return path.size() > parent.size() && path[parent.size()] == '\\' && SameName(path.substr(0, parent.size()), parent);
+// Names fold ASCII letters only, whatever the locale, so an index built once stays valid.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
 }
 
 int HexDigit(char c) {
@@ -27,6 +28,20 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A type word, in any case.
+bool StartsWithWord(std::string_view text, std::string_view word) {
+    return text.size() >= word.size() && Folded(text.substr(0, word.size())) == word;
+}
+
+// What follows a value: nothing, or a comment.
+bool OnlyComment(std::string_view rest) {
+    rest = Trim(rest);
+    return rest.empty() || rest.front() == ';';
+}
+
+// Unquoted data ends at a comment.
+std::string_view UpToComment(std::string_view text) { return Trim(text.substr(0, text.find(';'))); }
 
 // A quoted text at the start of `text`; `text` moves past it.
 bool ParseQuoted(std::string_view& text, std::string* out) {
@@ -132,26 +147,28 @@ bool ShowsAsString(const Value& value) {
 // The data part of a value line.
 bool ParseData(std::string_view text, Value* value) {
     std::string quoted;
-    if (StartsWith(text, "\"") || StartsWith(text, "expand:\"")) {
-        value->type = StartsWith(text, "\"") ? 1 : 2;
-        if (value->type == 2) text.remove_prefix(7);
-        if (!ParseQuoted(text, &quoted) || !Trim(text).empty()) return false;
+    bool expand = StartsWithWord(text, "expand:\"");
+    if (expand || StartsWith(text, "\"")) {
+        value->type = expand ? 2 : 1;
+        if (expand) text.remove_prefix(7);
+        if (!ParseQuoted(text, &quoted) || !OnlyComment(text)) return false;
         value->data = StringData(quoted);
         return true;
     }
-    if (StartsWith(text, "dword:")) {
+    if (StartsWithWord(text, "dword:")) {
         DWORD number = 0;
-        if (!ParseHexNumber(Trim(text.substr(6)), 8, &number)) return false;
+        if (!ParseHexNumber(UpToComment(text.substr(6)), 8, &number)) return false;
         value->type = 4;
         value->data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
                        static_cast<BYTE>(number >> 24)};
         return true;
     }
-    if (StartsWith(text, "hex:")) {
+    if (StartsWithWord(text, "hex:")) {
         value->type = 3;
-        return ParseHexBytes(text.substr(4), &value->data);
+        return ParseHexBytes(UpToComment(text.substr(4)), &value->data);
     }
-    if (StartsWith(text, "hex(")) {
+    if (StartsWithWord(text, "hex(")) {
+        text = UpToComment(text);
         size_t close = text.find("):");
         if (close == std::string_view::npos || !ParseHexNumber(text.substr(4, close - 4), 8, &value->type)) return false;
         return ParseHexBytes(text.substr(close + 2), &value->data);
@@ -192,13 +209,6 @@ bool Fail(std::string* error, int line, const char* reason) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 bool NormaliseKeyPath(std::string_view path, std::string* out) {
     out->clear();
     size_t start = 0;
@@ -218,45 +228,50 @@ bool NormaliseKeyPath(std::string_view path, std::string* out) {
 }
 
 Key* RegistryText::FindKey(std::string_view path) {
-    for (Key& key : keys)
-        if (SameName(key.path, path)) return &key;
-    return nullptr;
+    auto found = keyIndex.find(Folded(path));
+    return found == keyIndex.end() || found->second == kNoKey ? nullptr : &keys[found->second];
 }
 
 const Key* RegistryText::FindKey(std::string_view path) const { return const_cast<RegistryText*>(this)->FindKey(path); }
 
-bool RegistryText::KeyExists(std::string_view path) const {
-    if (path.empty()) return true;
-    for (const Key& key : keys)
-        if (SameName(key.path, path) || IsChildOf(key.path, path)) return true;
-    return false;
-}
+bool RegistryText::KeyExists(std::string_view path) const { return path.empty() || keyIndex.count(Folded(path)); }
 
 Key& RegistryText::AddKey(std::string_view path) {
-    if (Key* key = FindKey(path)) return *key;
-    return keys.emplace_back(Key{std::string(path), {}});
+    std::string folded = Folded(path);
+    auto [entry, added] = keyIndex.try_emplace(folded, keys.size());
+    if (!added && entry->second != kNoKey) return keys[entry->second];
+    if (added) {
+        // The paths above it; one already there has its own above it there too.
+        size_t slash = folded.size();
+        while ((slash = folded.rfind('\\', slash - 1)) != std::string::npos && slash > 0)
+            if (!keyIndex.try_emplace(folded.substr(0, slash), kNoKey).second) break;
+    } else {
+        entry->second = keys.size();
+    }
+    return keys.emplace_back(Key{std::string(path), {}, {}});
 }
 
 const Value* FindValue(const Key& key, std::string_view name) {
-    for (const Value& value : key.values)
-        if (SameName(value.name, name)) return &value;
-    return nullptr;
+    auto found = key.valueIndex.find(Folded(name));
+    return found == key.valueIndex.end() ? nullptr : &key.values[found->second];
 }
 
 void SetValue(Key& key, Value value) {
-    for (Value& existing : key.values)
-        if (SameName(existing.name, value.name)) {
-            existing.type = value.type;
-            existing.data = std::move(value.data);
-            return;
-        }
-    key.values.push_back(std::move(value));
+    auto [entry, added] = key.valueIndex.try_emplace(Folded(value.name), key.values.size());
+    if (added) {
+        key.values.push_back(std::move(value));
+        return;
+    }
+    Value& existing = key.values[entry->second];
+    existing.type = value.type;
+    existing.data = std::move(value.data);
 }
 
 bool ParseRegistryText(std::string_view text, RegistryText* out, std::string* error) {
     RegistryText registry;
     Key* current = nullptr;
     int lineNumber = 0;
+    if (StartsWith(text, "\xef\xbb\xbf")) text.remove_prefix(3);  // a byte-order mark an editor added
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = Trim(text.substr(0, end));

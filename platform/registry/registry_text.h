@@ -10,9 +10,11 @@
 //   @="default value"
 //   "Other"=hex(7):61,00,00      (any other type, or data the forms above cannot show)
 //
-// Key and value names match without regard to case.
+// Key and value names match without regard to case. Read also: a UTF-8 byte-order mark, a
+// `; comment` after a value, and the type words in any case; written in the form above.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/wintypes.h"
@@ -25,13 +27,20 @@ struct Value {
     std::vector<BYTE> data;
 };
 
+// The members are read freely but changed only through AddKey and SetValue, which keep the
+// indexes by folded name.
 struct Key {
     std::string path;  // components joined by '\', "" for the root
-    std::vector<Value> values;
+    std::vector<Value> values;  // in the order they were first written
+    std::unordered_map<std::string, size_t> valueIndex;
 };
 
 struct RegistryText {
     std::vector<Key> keys;  // in the order they were first written
+    // Every key's path and every path above one, each to its key in `keys` (kNoKey for a path
+    // that is only above others).
+    std::unordered_map<std::string, size_t> keyIndex;
+    static constexpr size_t kNoKey = static_cast<size_t>(-1);
 
     Key* FindKey(std::string_view path);
     const Key* FindKey(std::string_view path) const;
@@ -42,8 +51,6 @@ struct RegistryText {
 
 const Value* FindValue(const Key& key, std::string_view name);
 void SetValue(Key& key, Value value);
-
-bool SameName(std::string_view a, std::string_view b);
 
 // A key path with its components joined by single '\' (empty components dropped); false for a
 // path with control characters, which the file cannot hold.

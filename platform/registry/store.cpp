@@ -1,22 +1,26 @@
 #include "registry/store.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
+#include <map>
 #include <set>
 
 #include "platform/testing/registry.h"
+#include "registry/registry_file.h"
+#include "registry/write_lock.h"
 
 namespace platform::registry {
 
 namespace {
+
+constexpr std::chrono::milliseconds kLockPatience{3000};
 
 std::string testDirectory;
 
@@ -36,86 +40,81 @@ std::string SystemFile() {
     return testDirectory.empty() ? "/etc/oceliva/system.reg" : testDirectory + "/system.reg";
 }
 
-// false when the file exists but cannot be read; a missing file reads as empty.
-bool ReadFile(const std::string& file, std::string* content) {
-    content->clear();
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        content->append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return got == 0;
-}
-
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t wrote = write(fd, content.data() + done, content.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-std::string Directory(const std::string& file) {
-    size_t slash = file.rfind('/');
-    return slash == std::string::npos ? "." : file.substr(0, slash == 0 ? 1 : slash);
-}
-
-bool MakeDirectories(const std::string& directory) {
+bool MakeDirectories(const std::string& directory, std::string* error) {
     for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         std::string part = directory.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = std::string("cannot make the folder ").append(part).append(": ").append(std::strerror(errno));
+            return false;
+        }
         if (slash == std::string::npos) return true;
     }
 }
 
-// The new content goes to a temporary file, reaches the disk, then replaces the old file in
-// one rename: a crash leaves the old file or the new one, never a mix.
-bool Replace(const std::string& file, const std::string& content) {
-    std::string temporary = file + ".new";  // only ever written under the lock
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool written = WriteAll(fd, content) && fsync(fd) == 0;
-    close(fd);
-    if (!written || rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    int directory = open(Directory(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        fsync(directory);
-        close(directory);
-    }
-    return true;
-}
-
-// Renames an unreadable file to a free name beside it; it is never deleted.
-bool KeepAside(const std::string& file, const std::string& reason) {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    std::string aside = file + ".bad-" + stamp;
-    for (int n = 1; access(aside.c_str(), F_OK) == 0; ++n) aside = file + ".bad-" + stamp + "-" + std::to_string(n);
-    if (rename(file.c_str(), aside.c_str()) != 0) {
-        std::fprintf(stderr, "registry: %s does not parse (%s) and cannot be kept aside; not written\n", file.c_str(),
-                     reason.c_str());
-        return false;
-    }
-    std::fprintf(stderr, "registry: %s does not parse (%s); kept as %s\n", file.c_str(), reason.c_str(), aside.c_str());
-    return true;
-}
-
-void WarnOnce(const std::string& file, const std::string& reason) {
+void WarnOnce(const std::string& file, const std::string& problem) {
     static std::set<std::string> warned;
     if (warned.insert(file).second)
-        std::fprintf(stderr, "registry: %s does not parse (%s); its values are ignored\n", file.c_str(), reason.c_str());
+        std::fprintf(stderr, "registry: %s %s; its values are ignored\n", file.c_str(), problem.c_str());
+}
+
+// The last content read or written of each file, with what stood on disk then.
+struct Parsed {
+    FileIdentity identity;
+    std::shared_ptr<const RegistryText> registry;
+};
+std::map<std::string, Parsed> cache;
+
+void Remember(const std::string& file, const FileIdentity& identity, std::shared_ptr<const RegistryText> registry) {
+    cache[file] = {identity, std::move(registry)};
+}
+
+// Content that parses, or an empty registry with `problem` saying why.
+RegistryText Parse(const FileContent& content, std::string* problem) {
+    RegistryText registry;
+    std::string error;
+    if (content.state == FileContent::kRefused)
+        *problem = "does not parse (" + content.reason + ")";
+    else if (content.state == FileContent::kUnreadable)
+        *problem = "cannot be read (" + content.reason + ")";
+    else if (content.state == FileContent::kRead && !ParseRegistryText(content.text, &registry, &error))
+        *problem = "does not parse (" + error + ")";
+    return registry;
+}
+
+// Reads the file under the lock and replaces it with `change` applied.
+bool Write(const std::string& file, const std::function<bool(RegistryText&)>& change, std::string* error) {
+    if (!MakeDirectories(Directory(file), error)) return false;
+    // The lock lives in its own file: the data file is replaced on every write.
+    WriteLock lock;
+    if (!lock.Take(file + ".lock", kLockPatience, error)) return false;
+    std::string target;
+    if (!FinalTarget(file, &target, error)) return false;
+    FileContent content = ReadFile(target);
+    if (content.state == FileContent::kUnreadable) {
+        *error = "it cannot be read (" + content.reason + ")";
+        return false;
+    }
+    mode_t mode = 0600;
+    if (content.state == FileContent::kRead) {
+        // A file its owner made read-only stays as it is, even for root.
+        mode = content.status.st_mode & 0777;
+        if (!(mode & S_IWUSR) || access(target.c_str(), W_OK) != 0) {
+            *error = "it is read-only";
+            return false;
+        }
+    }
+    std::string problem;
+    RegistryText registry = Parse(content, &problem);
+    if (!problem.empty()) {
+        std::string aside;
+        if (!KeepAside(target, &aside, error)) return false;
+        std::fprintf(stderr, "registry: %s %s; kept as %s\n", target.c_str(), problem.c_str(), aside.c_str());
+    }
+    if (!change(registry)) return true;
+    FileIdentity written;
+    if (!ReplaceFile(target, FormatRegistryText(registry), mode, &written, error)) return false;
+    Remember(file, written, std::make_shared<const RegistryText>(std::move(registry)));
+    return true;
 }
 
 }  // namespace
@@ -126,27 +125,27 @@ std::string FileOf(HKEY root) {
     return {};
 }
 
-RegistryText Read(const std::string& file) {
-    RegistryText registry;
-    std::string content, error;
-    if (ReadFile(file, &content) && !ParseRegistryText(content, &registry, &error)) WarnOnce(file, error);
+std::shared_ptr<const RegistryText> Read(const std::string& file) {
+    static const auto empty = std::make_shared<const RegistryText>();
+    struct stat status;
+    if (stat(file.c_str(), &status) == 0) {
+        auto found = cache.find(file);
+        if (found != cache.end() && found->second.identity == IdentityOf(status)) return found->second.registry;
+    }
+    FileContent content = ReadFile(file);
+    if (content.state == FileContent::kMissing) return empty;
+    std::string problem;
+    auto registry = std::make_shared<const RegistryText>(Parse(content, &problem));
+    if (!problem.empty()) WarnOnce(file, problem);
+    if (content.state != FileContent::kUnreadable) Remember(file, IdentityOf(content.status), registry);
     return registry;
 }
 
 bool Update(const std::string& file, const std::function<bool(RegistryText&)>& change) {
-    if (!MakeDirectories(Directory(file))) return false;
-    // The lock lives in its own file: the data file is replaced on every write.
-    int lock = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) return false;
-    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    RegistryText registry;
-    std::string content, error;
-    bool ok = ReadFile(file, &content);
-    if (ok && !ParseRegistryText(content, &registry, &error)) ok = KeepAside(file, error);
-    if (ok && change(registry)) ok = Replace(file, FormatRegistryText(registry));
-    close(lock);
-    return ok;
+    std::string error;
+    if (Write(file, change, &error)) return true;
+    std::fprintf(stderr, "registry: cannot write %s: %s\n", file.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace platform::registry

@@ -1,7 +1,9 @@
 #pragma once
-// The files behind the root keys. Reads see a whole file (writes replace it by rename); writes
-// run under an exclusive lock on the file's current content, so concurrent writers lose nothing.
+// The files behind the root keys. Reads see a whole file (writes replace it by rename), parsed
+// once and reused while the file stays the same on disk; writes run under a lock on the file's
+// current content, read again, so concurrent writers lose nothing.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "registry/registry_text.h"
@@ -12,11 +14,13 @@ namespace platform::registry {
 // The file of HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE ("" for other keys).
 std::string FileOf(HKEY root);
 
-// The file's content: empty when it is missing or does not parse (said once on stderr).
-RegistryText Read(const std::string& file);
+// The file's content: empty when it is missing, cannot be read or does not parse (the last two
+// said once on stderr).
+std::shared_ptr<const RegistryText> Read(const std::string& file);
 
 // Applies `change` to the file's current content and writes the result back when `change`
-// returns true. A file that does not parse is first kept aside. false when it cannot be written.
+// returns true. A file that does not parse is first kept aside. false, said on stderr, when it
+// cannot be written.
 bool Update(const std::string& file, const std::function<bool(RegistryText&)>& change);
 
 }  // namespace platform::registry

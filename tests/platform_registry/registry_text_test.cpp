@@ -79,14 +79,15 @@ TEST(RegistryTextTest, RejectsWhatDoesNotParseWithItsLine) {
 TEST(RegistryTextTest, DataTheReadableFormsCannotShowRoundTripsAsHex) {
     RegistryText registry;
     auto& key = registry.AddKey("k");
-    key.values = {
-        {"embedded nul", 1, {'a', 0, 'b', 0}},
-        {"unterminated", 1, {'a', 'b'}},
-        {"short dword", 4, {1, 2}},
-        {"empty binary", 3, {}},
-        {"name with \"quotes\"\n and \\", 11, {0xde, 0xad}},
-        {"@", 1, {'x', 0}},
-    };
+    for (auto value : std::initializer_list<platform::registry::Value>{
+             {"embedded nul", 1, {'a', 0, 'b', 0}},
+             {"unterminated", 1, {'a', 'b'}},
+             {"short dword", 4, {1, 2}},
+             {"empty binary", 3, {}},
+             {"name with \"quotes\"\n and \\", 11, {0xde, 0xad}},
+             {"@", 1, {'x', 0}},
+         })
+        platform::registry::SetValue(key, value);
     std::string text = FormatRegistryText(registry);
     EXPECT_NE(text.find("\"embedded nul\"=hex(1):61,00,62,00"), std::string::npos) << text;
     EXPECT_NE(text.find("\"short dword\"=hex(4):01,02"), std::string::npos) << text;
