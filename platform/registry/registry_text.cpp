@@ -1,18 +1,17 @@
 #include "registry/registry_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform::registry {
 
 namespace {
 
-// Names fold ASCII letters only, whatever the locale, so an index built once stays valid.
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// From this many values on, a key's values are indexed.
+constexpr size_t kIndexedValues = 16;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,7 +30,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 
 // A type word, in any case.
 bool StartsWithWord(std::string_view text, std::string_view word) {
-    return text.size() >= word.size() && Folded(text.substr(0, word.size())) == word;
+    return text.size() >= word.size() && FoldedEqual()(text.substr(0, word.size()), word);
 }
 
 // What follows a value: nothing, or a comment.
@@ -227,44 +226,72 @@ bool NormaliseKeyPath(std::string_view path, std::string* out) {
     return true;
 }
 
+size_t FoldedHash::operator()(std::string_view name) const {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211u;
+    return static_cast<size_t>(hash);
+}
+
+bool FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Folded(a[i]) != Folded(b[i])) return false;
+    return true;
+}
+
 Key* RegistryText::FindKey(std::string_view path) {
-    auto found = keyIndex.find(Folded(path));
+    auto found = keyIndex.find(path);
     return found == keyIndex.end() || found->second == kNoKey ? nullptr : &keys[found->second];
 }
 
 const Key* RegistryText::FindKey(std::string_view path) const { return const_cast<RegistryText*>(this)->FindKey(path); }
 
-bool RegistryText::KeyExists(std::string_view path) const { return path.empty() || keyIndex.count(Folded(path)); }
+bool RegistryText::KeyExists(std::string_view path) const { return path.empty() || keyIndex.count(path); }
 
 Key& RegistryText::AddKey(std::string_view path) {
-    std::string folded = Folded(path);
-    auto [entry, added] = keyIndex.try_emplace(folded, keys.size());
-    if (!added && entry->second != kNoKey) return keys[entry->second];
-    if (added) {
-        // The paths above it; one already there has its own above it there too.
-        size_t slash = folded.size();
-        while ((slash = folded.rfind('\\', slash - 1)) != std::string::npos && slash > 0)
-            if (!keyIndex.try_emplace(folded.substr(0, slash), kNoKey).second) break;
-    } else {
-        entry->second = keys.size();
+    // Made first so that the index can point at its path; dropped again when it was there.
+    Key& key = keys.emplace_back();
+    key.path = path;
+    std::string_view stored = key.path;
+    auto [entry, added] = keyIndex.try_emplace(stored, keys.size() - 1);
+    if (!added) {
+        if (entry->second != kNoKey) {
+            keys.pop_back();
+            return keys[entry->second];
+        }
+        entry->second = keys.size() - 1;  // it was only above others, whose paths above are there
+        return key;
     }
-    return keys.emplace_back(Key{std::string(path), {}, {}});
+    // The paths above it; one already there has its own above it there too.
+    size_t slash = stored.size();
+    while ((slash = stored.rfind('\\', slash - 1)) != std::string_view::npos && slash > 0)
+        if (!keyIndex.try_emplace(stored.substr(0, slash), kNoKey).second) break;
+    return key;
 }
 
 const Value* FindValue(const Key& key, std::string_view name) {
-    auto found = key.valueIndex.find(Folded(name));
-    return found == key.valueIndex.end() ? nullptr : &key.values[found->second];
+    if (key.valueIndex) {
+        auto found = key.valueIndex->find(name);
+        return found == key.valueIndex->end() ? nullptr : &key.values[found->second];
+    }
+    for (const Value& value : key.values)
+        if (FoldedEqual()(value.name, name)) return &value;
+    return nullptr;
 }
 
 void SetValue(Key& key, Value value) {
-    auto [entry, added] = key.valueIndex.try_emplace(Folded(value.name), key.values.size());
-    if (added) {
-        key.values.push_back(std::move(value));
+    if (auto* existing = const_cast<Value*>(FindValue(key, value.name))) {
+        existing->type = value.type;
+        existing->data = std::move(value.data);
         return;
     }
-    Value& existing = key.values[entry->second];
-    existing.type = value.type;
-    existing.data = std::move(value.data);
+    key.values.push_back(std::move(value));
+    if (key.valueIndex) {
+        key.valueIndex->emplace(key.values.back().name, key.values.size() - 1);
+    } else if (key.values.size() >= kIndexedValues) {
+        key.valueIndex = std::make_unique<std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>>();
+        for (size_t i = 0; i < key.values.size(); ++i) key.valueIndex->emplace(key.values[i].name, i);
+    }
 }
 
 bool ParseRegistryText(std::string_view text, RegistryText* out, std::string* error) {
@@ -272,6 +299,7 @@ bool ParseRegistryText(std::string_view text, RegistryText* out, std::string* er
     Key* current = nullptr;
     int lineNumber = 0;
     if (StartsWith(text, "\xef\xbb\xbf")) text.remove_prefix(3);  // a byte-order mark an editor added
+    registry.keyIndex.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '[')));  // about one a key
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = Trim(text.substr(0, end));

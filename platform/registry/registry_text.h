@@ -12,6 +12,8 @@
 //
 // Key and value names match without regard to case. Read also: a UTF-8 byte-order mark, a
 // `; comment` after a value, and the type words in any case; written in the form above.
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,19 +29,35 @@ struct Value {
     std::vector<BYTE> data;
 };
 
+// Names compared without regard to ASCII case, whatever the locale, so an index stays valid.
+struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+};
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // The members are read freely but changed only through AddKey and SetValue, which keep the
-// indexes by folded name.
+// indexes.
 struct Key {
     std::string path;  // components joined by '\', "" for the root
     std::vector<Value> values;  // in the order they were first written
-    std::unordered_map<std::string, size_t> valueIndex;
+    // Made once a key holds many values; a few are found sooner by looking at each.
+    std::unique_ptr<std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>> valueIndex;
 };
 
+// Moved, never copied: the key index points into the keys, which stay where they are.
 struct RegistryText {
-    std::vector<Key> keys;  // in the order they were first written
+    RegistryText() = default;
+    RegistryText(RegistryText&&) = default;
+    RegistryText& operator=(RegistryText&&) = default;
+
+    std::deque<Key> keys;  // in the order they were first written
     // Every key's path and every path above one, each to its key in `keys` (kNoKey for a path
     // that is only above others).
-    std::unordered_map<std::string, size_t> keyIndex;
+    std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> keyIndex;
     static constexpr size_t kNoKey = static_cast<size_t>(-1);
 
     Key* FindKey(std::string_view path);
