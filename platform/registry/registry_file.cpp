@@ -34,12 +34,14 @@ public:
         pthread_sigmask(SIG_BLOCK, &signal_, &previous_);
     }
     ~FileSizeSignalHeld() {
+        int failure = errno;  // the write's, which the caller reports
         if (!sigismember(&previous_, SIGXFSZ)) {
             const timespec none{};
             while (sigtimedwait(&signal_, nullptr, &none) == SIGXFSZ) {
             }
         }
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = failure;
     }
     FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
     FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
@@ -154,9 +156,9 @@ bool ReplaceFile(const std::string& target, const std::string& content, mode_t m
     struct stat status;
     bool replaced = false;
     if (fchmod(fd, mode) != 0 || !WriteAll(fd, content) || fsync(fd) != 0) {
-        *error = Reason("cannot write", temporary);
+        *error = std::strerror(errno);
     } else if (rename(temporary.c_str(), target.c_str()) != 0) {
-        *error = Reason("cannot rename it over the old file from", temporary);
+        *error = std::string("cannot rename the new copy over it: ").append(std::strerror(errno));
     } else {
         replaced = true;
         // The rename changed the file's ctime: its identity is taken after it.

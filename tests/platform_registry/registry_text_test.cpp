@@ -48,6 +48,76 @@ TEST(RegistryTextTest, ReadsAHandWrittenFile) {
     EXPECT_FALSE(registry.KeyExists("Software\\Mak"));
 }
 
+TEST(RegistryTextTest, ReadsHandEditsAndWritesTheCanonicalForm) {
+    const char* text =
+        "\xef\xbb\xbf[k]\n"
+        "\"Count\"=DWORD:0000000A ; jellyfish\n"
+        "\"Id\"=HEX:01,FF;no space\n"
+        "\"Multi\"=Hex(7):61,00 ; two bytes\n"
+        "\"Path\"=\"a;b\" ; the first ; is data\n"
+        "\"Search\"=Expand:\"%HOME%\";\n"
+        "@=\"x\"\t; tab before\n";
+    RegistryText registry;
+    std::string error;
+    ASSERT_TRUE(ParseRegistryText(text, &registry, &error)) << error;
+    const auto* key = registry.FindKey("K");
+    ASSERT_NE(key, nullptr);
+    const struct {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> data;
+    } expected[] = {
+        {"Count", 4, {0x0a, 0, 0, 0}},
+        {"Id", 3, {0x01, 0xff}},
+        {"Multi", 7, {0x61, 0}},
+        {"Path", 1, {'a', ';', 'b', 0}},
+        {"Search", 2, {'%', 'H', 'O', 'M', 'E', '%', 0}},
+        {"", 1, {'x', 0}},
+    };
+    ASSERT_EQ(key->values.size(), std::size(expected));
+    for (const auto& e : expected) {
+        const auto* value = platform::registry::FindValue(*key, e.name);
+        ASSERT_NE(value, nullptr) << e.name;
+        EXPECT_EQ(value->type, e.type) << e.name;
+        EXPECT_EQ(value->data, e.data) << e.name;
+    }
+    EXPECT_EQ(FormatRegistryText(registry).substr(FormatRegistryText(registry).find("\n[")),
+              "\n[k]\n\"Count\"=dword:0000000a\n\"Id\"=hex:01,ff\n\"Multi\"=hex(7):61,00\n\"Path\"=\"a;b\"\n"
+              "\"Search\"=expand:\"%HOME%\"\n@=\"x\"\n");
+}
+
+TEST(RegistryTextTest, ManyKeysAndValuesAreFoundByAnySpelling) {
+    RegistryText registry;
+    for (int k = 0; k < 50; ++k) {
+        auto& key = registry.AddKey("Software\\Maker\\Key " + std::to_string(k));
+        for (int v = 0; v < 40; ++v)
+            platform::registry::SetValue(key, {"Value " + std::to_string(v), 4, {BYTE(k), BYTE(v), 0, 0}});
+    }
+    // Set again in another spelling: replaced in place, not added.
+    platform::registry::SetValue(registry.AddKey("SOFTWARE\\maker\\key 7"), {"VALUE 39", 3, {9}});
+    EXPECT_EQ(registry.keys.size(), 50u);
+    EXPECT_TRUE(registry.KeyExists("software\\MAKER"));
+    EXPECT_FALSE(registry.KeyExists("Software\\Make"));
+    EXPECT_EQ(registry.FindKey("Software\\Maker"), nullptr);  // there only above others
+    for (int k = 0; k < 50; ++k) {
+        const auto* key = registry.FindKey("software\\maker\\KEY " + std::to_string(k));
+        ASSERT_NE(key, nullptr) << k;
+        ASSERT_EQ(key->values.size(), 40u);
+        for (int v = 0; v < 40; ++v) {
+            const auto* value = platform::registry::FindValue(*key, "value " + std::to_string(v));
+            ASSERT_NE(value, nullptr) << k << " " << v;
+            if (k == 7 && v == 39)
+                EXPECT_EQ(value->data, std::vector<BYTE>{9});
+            else
+                EXPECT_EQ(value->data, (std::vector<BYTE>{BYTE(k), BYTE(v), 0, 0}));
+        }
+    }
+    // A key that was only above others becomes one, in its place after the others.
+    registry.AddKey("software\\maker");
+    ASSERT_NE(registry.FindKey("Software\\Maker"), nullptr);
+    EXPECT_EQ(registry.keys.back().path, "software\\maker");
+}
+
 TEST(RegistryTextTest, RejectsWhatDoesNotParseWithItsLine) {
     const struct {
         const char* text;
@@ -65,6 +135,9 @@ TEST(RegistryTextTest, RejectsWhatDoesNotParseWithItsLine) {
         {"[k\n", "line 1"},
         {"[k]\nname=dword:1\n", "line 2"},
         {"[k]\n\"a\"=hex(zz):00\n", "line 2"},
+        {"[k]\n\"a\"=dword:1 # not a comment\n", "line 2"},
+        {"[k]\n\"a\"=\"x;y\n", "line 2"},
+        {"\xef\xbb\xbf\xef\xbb\xbf[k]\n", "line 1"},
     };
     for (const auto& c : cases) {
         RegistryText registry;
