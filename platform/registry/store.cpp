@@ -94,6 +94,12 @@ bool Write(const std::string& file, const std::function<bool(RegistryText&)>& ch
         *error = "it cannot be read (" + content.reason + ")";
         return false;
     }
+    // What a link leads to is not ours to move aside unless it is a file (a link to /dev/null
+    // says: keep no settings).
+    if (content.state == FileContent::kRefused && !S_ISREG(content.status.st_mode) && target != file) {
+        *error = "it links to " + target + ", which is " + content.reason;
+        return false;
+    }
     mode_t mode = 0600;
     if (content.state == FileContent::kRead) {
         // A file its owner made read-only stays as it is, even for root.

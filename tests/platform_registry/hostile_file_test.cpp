@@ -178,6 +178,13 @@ const HostileFile kHostileFiles[] = {
          EXPECT_TRUE(fs::is_symlink(file));
          EXPECT_FALSE(fs::exists(folder / "gone"));
      }},
+    {"link to /dev/null", [](const fs::path&, const fs::path& file) { fs::create_symlink("/dev/null", file); }, -1,
+     "not a regular file", ERROR_ACCESS_DENIED, "which is not a regular file",
+     [](const fs::path& folder, const fs::path& file) {
+         EXPECT_EQ(fs::read_symlink(file), "/dev/null");
+         EXPECT_TRUE(fs::is_character_file("/dev/null"));
+         EXPECT_TRUE(Starting(folder, "user.reg.bad-").empty());
+     }},
     {"link to itself", [](const fs::path&, const fs::path& file) { fs::create_symlink("user.reg", file); }, -1,
      "cannot be read", ERROR_ACCESS_DENIED, "symbolic links",
      [](const fs::path&, const fs::path& file) { EXPECT_EQ(fs::read_symlink(file), "user.reg"); }},
