@@ -12,10 +12,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "platform/testing/registry.h"
 #include "platform/winreg.h"
 #include "registry/write_lock.h"
@@ -27,15 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kKey = "Software\\Maker\\Product";
 constexpr const char* kFive = "[Software\\Maker\\Product]\n\"Num\"=dword:00000005\n";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

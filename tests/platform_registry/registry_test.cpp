@@ -5,11 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "platform/testing/registry.h"
 #include "platform/winreg.h"
 #include "registry/registry_text.h"
@@ -20,15 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kKey = "Software\\Maker\\Product";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string Name(const char* prefix, int i) {
     std::string name = prefix;
