@@ -106,13 +106,16 @@ FileContent ReadFile(const std::string& path) {
         content.reason = "not a regular file";
     } else if (content.status.st_size > kLargestFile) {
         content.reason = "larger than 16 MiB";
-    } else if (!ReadAtMost(fd, &content.text)) {
-        content.state = FileContent::kUnreadable;
-        content.reason = std::strerror(errno);
-    } else if (content.text.size() > static_cast<size_t>(kLargestFile)) {
-        content.reason = "larger than 16 MiB";
     } else {
-        content.state = FileContent::kRead;
+        content.text.reserve(static_cast<size_t>(content.status.st_size));
+        if (!ReadAtMost(fd, &content.text)) {
+            content.state = FileContent::kUnreadable;
+            content.reason = std::strerror(errno);
+        } else if (content.text.size() > static_cast<size_t>(kLargestFile)) {
+            content.reason = "larger than 16 MiB";
+        } else {
+            content.state = FileContent::kRead;
+        }
     }
     if (content.state != FileContent::kRead) content.text.clear();
     close(fd);

@@ -210,6 +210,7 @@ bool Fail(std::string* error, int line, const char* reason) {
 
 bool NormaliseKeyPath(std::string_view path, std::string* out) {
     out->clear();
+    out->reserve(path.size());
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('\\', start);
@@ -248,10 +249,10 @@ const Key* RegistryText::FindKey(std::string_view path) const { return const_cas
 
 bool RegistryText::KeyExists(std::string_view path) const { return path.empty() || keyIndex.count(path); }
 
-Key& RegistryText::AddKey(std::string_view path) {
+Key& RegistryText::AddKey(std::string path) {
     // Made first so that the index can point at its path; dropped again when it was there.
     Key& key = keys.emplace_back();
-    key.path = path;
+    key.path = std::move(path);
     std::string_view stored = key.path;
     auto [entry, added] = keyIndex.try_emplace(stored, keys.size() - 1);
     if (!added) {
@@ -311,7 +312,7 @@ bool ParseRegistryText(std::string_view text, RegistryText* out, std::string* er
             std::string path;
             if (!NormaliseKeyPath(line.substr(1, line.size() - 2), &path))
                 return Fail(error, lineNumber, "control character in a key name");
-            current = &registry.AddKey(path);
+            current = &registry.AddKey(std::move(path));
             continue;
         }
         if (!current) return Fail(error, lineNumber, "a value before the first [key]");

@@ -64,7 +64,7 @@ struct RegistryText {
     const Key* FindKey(std::string_view path) const;
     // The key itself or one below it is present (keys exist with their subkeys).
     bool KeyExists(std::string_view path) const;
-    Key& AddKey(std::string_view path);
+    Key& AddKey(std::string path);
 };
 
 const Value* FindValue(const Key& key, std::string_view name);
