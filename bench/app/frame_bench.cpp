@@ -77,6 +77,7 @@ SaverApp* OpenApp(const Config& config) {
     const auto dir = std::filesystem::temp_directory_path() / ("oceliva-bench-" + std::to_string(getpid())) /
                      std::to_string(++runs);
     std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     platform::testing::SetRegistryDirectory(dir.string());
     platform::testing::SimulateDisplays({{.rect = {0, 0, config.width, config.height}}});
@@ -383,6 +384,7 @@ double PeakMiBOf(pid_t process) {
 // until it is ended right after. No frame when the program ended or wrote nothing within a minute.
 Start StartToFirstFrame(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     const std::filesystem::path capture = dir / "first.png";
     const int watch = inotify_init1(IN_CLOEXEC);
     inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE);

@@ -23,6 +23,7 @@ protected:
         // run takes its single-instance lock in a directory of its own.
         const std::filesystem::path runtime = dir / "runtime";
         std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         platform::testing::SetRegistryDirectory((dir / "registry").string());
     }
@@ -120,8 +121,10 @@ TEST_F(SaverRun, MissingShaderSupportIsShownAndEndsTheRun) {
             EXPECT_EQ(caption, "Error");
             return IDOK;
         });
-        setenv("XDG_RUNTIME_DIR", (dir / "runtime" / std::to_string(boxes.size() + c.vertex)).c_str(), 1);
-        std::filesystem::create_directories(std::getenv("XDG_RUNTIME_DIR"));
+        const std::filesystem::path runtime = dir / "runtime" / std::to_string(boxes.size() + c.vertex);
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         EXPECT_EQ(Run("oceliva /t", {{0, 0, 1024, 768}}, 100000), 0);
         EXPECT_EQ(boxes, c.boxes);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ private:
 class Startup : public ::testing::Test {
 protected:
     Startup() {
+        std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
         platform::testing::AnswerMessageBoxes([this](const std::string& text, const std::string& caption, UINT type) {

@@ -25,6 +25,10 @@ void SetVersionExFails(bool fails);
 // GetCommandLineA returns this text (null: the one rebuilt from argv).
 void SetCommandLineText(const char* text);
 
+// The shared folder (normally /tmp) where a named event without a sound XDG_RUNTIME_DIR makes the
+// user's private folder (null: /tmp again).
+void SetSharedTempFolder(const char* path);
+
 // A module LoadLibraryA can find, with its exports (replaces one of the same name);
 // RemoveModule takes it away again.
 void AddModule(const char* name, std::initializer_list<std::pair<const char*, FARPROC>> exports);
