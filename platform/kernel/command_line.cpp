@@ -28,13 +28,28 @@ void Append(std::string& line, const char* argument) {
     line += '"';
 }
 
+// The program's name, written so that a parse of the line skips exactly it: one that starts with a
+// quote runs to the next quote, any other to the first blank. Nothing escapes a quote inside a
+// quoted name, so a quote of the path is written there as an apostrophe.
+void AppendProgram(std::string& line, const char* path) {
+    std::string text = path;
+    if (!text.empty() && text[0] != '"' && text.find_first_of(" \t") == std::string::npos) {
+        line += text;
+        return;
+    }
+    for (char& c : text)
+        if (c == '"') c = '\'';
+    line += '"' + text + '"';
+}
+
 }  // namespace
 
 namespace platform::kernel {
 
 void SetCommandLine(int argc, char** argv) {
     rebuilt.clear();
-    for (int i = 0; i < argc; ++i) Append(rebuilt, argv[i]);
+    if (argc > 0) AppendProgram(rebuilt, argv[0]);
+    for (int i = 1; i < argc; ++i) Append(rebuilt, argv[i]);
 }
 
 }  // namespace platform::kernel

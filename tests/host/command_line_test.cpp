@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "kernel/command_line.h"
 #include "recording_host.h"
 
 namespace {
@@ -52,5 +55,38 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"oceliva.scr /p x", SaverMode::Preview, 0},
         // A number too large for a handle gives none instead of an unrelated clipped one.
         CommandLineCase{"oceliva.scr /p 99999999999999999999", SaverMode::Preview, 0}));
+
+// The line the platform rebuilds from the program's arguments: the parse skips exactly the
+// program's path, whatever it holds, and reads the switch that follows it.
+TEST(CommandLineOfTheProgram, GivesTheSwitchWhateverThePathHolds) {
+    const char* paths[] = {
+        "/usr/bin/oceliva", "/opt/my saver/oceliva", "/opt/my \"saver\"/oceliva", "/opt/a\"b/oceliva",
+        "\"/opt/oceliva", "/tmp/x /s/oceliva", "/tmp/x /p 5/-a", "/tmp/\"/c\" /t/x", "/tmp/tab\there/oceliva",
+        "/tmp/\" /s", "-s", "",
+    };
+    const struct {
+        std::vector<const char*> arguments;
+        SaverMode mode;
+        uintptr_t parent;
+    } switches[] = {
+        {{}, SaverMode::Configure, 0},
+        {{"/c"}, SaverMode::Configure, 0},
+        {{"/p", "77"}, SaverMode::Preview, 77},
+        {{"/t"}, SaverMode::Test, 0},
+        {{"/s"}, SaverMode::FullScreen, 0},
+    };
+    RecordingHost host;
+    for (const char* path : paths) {
+        for (const auto& s : switches) {
+            std::vector<const char*> argv{path};
+            argv.insert(argv.end(), s.arguments.begin(), s.arguments.end());
+            platform::kernel::SetCommandLine(static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+            const std::string line = GetCommandLineA();
+            EXPECT_EQ(host.ParseCommandLine(line.c_str()), s.mode) << line;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(host.parentWindow), s.parent) << line;
+        }
+    }
+    platform::kernel::SetCommandLine(0, nullptr);
+}
 
 }  // namespace

@@ -17,6 +17,11 @@ TEST(CommandLineTest, IsRebuiltInWindowsFormFromTheArguments) {
         {{"oceliva", "-c:77"}, "oceliva -c:77"},
         {{"./saver", "a b", ""}, "./saver \"a b\" \"\""},
         {{"prog"}, "prog"},
+        // The program's name runs to its closing quote or first blank, whatever the path holds.
+        {{"/opt/my \"saver\"/oceliva", "/c"}, "\"/opt/my 'saver'/oceliva\" /c"},
+        {{"/opt/a\"b/oceliva", "/s"}, "/opt/a\"b/oceliva /s"},
+        {{"\"x", "/s"}, "\"'x\" /s"},
+        {{"", "/t"}, "\"\" /t"},
     };
     for (const auto& c : cases) {
         platform::kernel::SetCommandLine(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()));
