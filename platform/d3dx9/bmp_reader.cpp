@@ -45,7 +45,7 @@ DecodeResult DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out) {
     const bool topDown = rawHeight < 0;
     const uint32_t w = static_cast<uint32_t>(width);
     const uint32_t h = static_cast<uint32_t>(topDown ? -rawHeight : rawHeight);
-    if (w > kMaxImageSide || h > kMaxImageSide) return Fail("image too large");
+    if (!ImageSizeAccepted(w, h)) return Fail("image too large");
     if (bits != 8 && bits != 24 && bits != 32) return Fail("unsupported bit depth (8, 24 or 32 are read)");
     // 32-bit files often say BI_BITFIELDS with the standard masks; anything else is not plain BGRX.
     if (compression == kBiBitfields && bits == 32) {

@@ -21,9 +21,9 @@ void OnFatal(j_common_ptr info) {
     std::longjmp(mgr->escape, 1);
 }
 
-// Quiet, but counted: a warning means damaged data, which Decode refuses.
+// A warning means damaged data, which Decode refuses: stop at the first rather than decode the rest.
 void OnMessage(j_common_ptr info, int level) {
-    if (level < 0) ++info->err->num_warnings;
+    if (level < 0) OnFatal(info);
 }
 
 // Everything between setjmp and a longjmp lives here, in plain storage, so no destructor is skipped.
@@ -33,8 +33,8 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& err, const uint8_t* data
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||
-        info.image_height > kMaxImageSide) {
+    // Before jpeg_start_decompress, which allocates for the whole image (all of it for a progressive file).
+    if (!ImageSizeAccepted(info.image_width, info.image_height)) {
         std::snprintf(err.message, sizeof err.message, "image size %ux%u out of range", info.image_width,
                       info.image_height);
         return false;
@@ -43,7 +43,8 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& err, const uint8_t* data
     jpeg_start_decompress(&info);
     out.width = info.output_width;
     out.height = info.output_height;
-    out.pixels.resize(size_t{out.width} * out.height);
+    // Filled row by row: a short file that claims a large image touches no more than it holds.
+    out.pixels.reserve(size_t{out.width} * out.height);
     row.resize(size_t{out.width} * 3);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {row.data()};
@@ -52,14 +53,10 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& err, const uint8_t* data
             std::snprintf(err.message, sizeof err.message, "data ends at row %u", y);
             return false;
         }
+        out.pixels.resize(out.pixels.size() + out.width);
         uint32_t* dst = out.pixels.data() + size_t{y} * out.width;
         for (uint32_t x = 0; x < out.width; ++x)
             dst[x] = 0xff000000u | (uint32_t{row[x * 3]} << 16) | (uint32_t{row[x * 3 + 1]} << 8) | row[x * 3 + 2];
-    }
-    // A file cut short is padded by libjpeg with a warning; a texture from half a file is not wanted.
-    if (err.base.num_warnings > 0) {
-        std::snprintf(err.message, sizeof err.message, "corrupt or truncated data");
-        return false;
     }
     jpeg_finish_decompress(&info);
     return true;

@@ -16,6 +16,13 @@ struct DecodedImage {
 // Largest side accepted from a file: far above any texture the device takes, small enough that
 // width * height * 4 cannot overflow.
 constexpr uint32_t kMaxImageSide = 16384;
+// Largest picture accepted (256 MB of pixels): a header alone must not make a reader allocate more.
+constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
+
+inline bool ImageSizeAccepted(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           uint64_t{width} * height <= kMaxImagePixels;
+}
 
 // What a decoder reports: success, or the reason the bytes are not an image it reads.
 struct DecodeResult {

@@ -1,4 +1,6 @@
 // The BMP and JPEG readers: the pixel layouts they read, and damaged files they refuse.
+#include <sys/resource.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,7 +143,7 @@ TEST(BmpReader, BitfieldsOnlyWithTheStandardMasks) {
 
 namespace {
 
-std::vector<uint8_t> Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+std::vector<uint8_t> Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool progressive = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);
@@ -156,6 +158,7 @@ std::vector<uint8_t> Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     info.restart_interval = 1;
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * 3);
     for (int x = 0; x < width; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
@@ -201,4 +204,54 @@ TEST(JpegReader, RefusesTruncatedAndDamagedData) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.rfind("JPEG: ", 0), 0u) << result.error;
     EXPECT_FALSE(DecodeJpeg(reinterpret_cast<const uint8_t*>("BM not a jpeg"), 13, image).ok);
+}
+
+// A small progressive file whose frame header claims another size, as a hostile file would.
+std::vector<uint8_t> ProgressiveClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes = Jpeg(16, 16, 30, 60, 90, true);
+    for (size_t i = 0; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xff && bytes[i + 1] == 0xc2) {  // SOF2: length, precision, height, width
+            bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
+            bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "no progressive frame header";
+    return bytes;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(JpegReader, RefusesAClaimedSizePastTheCapsBeforeDecoding) {
+    const struct {
+        uint32_t width, height;
+    } cases[] = {{16384, 16384}, {9728, 13824}, {16385, 8}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = ProgressiveClaiming(c.width, c.height);
+        DecodedImage image;
+        const long before = PeakKilobytes();
+        const auto result = DecodeJpeg(bytes.data(), bytes.size(), image);
+        EXPECT_FALSE(result.ok) << c.width << "x" << c.height;
+        EXPECT_NE(result.error.find("out of range"), std::string::npos) << result.error;
+        EXPECT_LT(PeakKilobytes() - before, 16 * 1024) << c.width << "x" << c.height;
+    }
+}
+
+// At the caps the size is taken, but the short data stops the decoder at its first warning,
+// long before the rows it never had.
+TEST(JpegReader, StopsAtTheFirstWarningOfAFileShorterThanItsSize) {
+    const std::vector<uint8_t> bytes = ProgressiveClaiming(8192, 8192);
+    const std::vector<uint8_t> own = ProgressiveClaiming(16, 16);
+    DecodedImage sound;
+    ASSERT_TRUE(DecodeJpeg(own.data(), own.size(), sound).ok);  // whole at the size it was made
+    DecodedImage image;
+    const long before = PeakKilobytes();
+    const auto result = DecodeJpeg(bytes.data(), bytes.size(), image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.rfind("JPEG: Corrupt JPEG data", 0), 0u) << result.error;
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
 }
