@@ -166,7 +166,8 @@ bool ReadObject(Tokens& tokens, Object& object, int depth, std::string& error) {
         case kFloatList: {
             const std::size_t start = object.floats.size();
             object.floats.resize(start + t.count);
-            std::memcpy(object.floats.data() + start, t.payload, std::size_t{t.count} * 4);
+            // An empty list may leave the vector without storage, and memcpy takes no null pointer.
+            if (t.count > 0) std::memcpy(object.floats.data() + start, t.payload, std::size_t{t.count} * 4);
             break;
         }
         case kString: object.strings.push_back(Text(t)); break;

@@ -159,6 +159,12 @@ std::vector<uint8_t> TriangleFile(uint32_t vertices, std::vector<uint32_t> faces
     return s.Close().Close().File();
 }
 
+// An empty list is no values (a sanitizer once saw a null pointer handed to memcpy here).
+TEST(XFileReader, ReadsAnEmptyFloatList) {
+    const Scene scene = Read(Stream().Open("Frame").Floats({}).Close().File());
+    EXPECT_EQ(scene.frames.size(), 1u);
+}
+
 TEST(XFileReader, RefusesCountsAndIndicesBeyondTheData) {
     auto nothing = [](Stream&) {};
     ASSERT_TRUE([&] {
