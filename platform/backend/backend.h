@@ -27,8 +27,8 @@ struct Display {
     bool mirroring = false;
 };
 
-// SDL video started once (the offscreen driver when SDL_VIDEODRIVER says so). false when no
-// video driver can be started.
+// SDL video started once: the driver SDL_VIDEODRIVER asks for (false when it cannot start), or
+// the user's display; a display that cannot be opened, or is lost, ends the program (status 1).
 bool Init();
 
 // The displays in adapter order; changes only through SetDisplayMode or a test hook.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "backend/connection.h"
 #include "platform/testing/display.h"
 
 namespace platform::backend {
@@ -120,8 +121,7 @@ bool Init() {
         // A press on a window that is not yet focused is still a press (on the caption, say).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the window system turns them into WM_CLOSE
-        g_videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (!g_videoOk) std::fprintf(stderr, "oceliva: no video driver: %s\n", SDL_GetError());
+        g_videoOk = StartVideo();
         // SDL unloads GL with its last window, and the shared context with it: keep one reference.
         if (g_videoOk && SDL_GL_LoadLibrary(nullptr) != 0)
             std::fprintf(stderr, "oceliva: no OpenGL: %s\n", SDL_GetError());
