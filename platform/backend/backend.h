@@ -61,6 +61,10 @@ void GetSurfaceSize(Surface* surface, int* width, int* height);
 // The icon the window manager shows for the surface (top-left first, 0xAARRGGBB); a zero size
 // takes it away.
 void SetSurfaceIcon(Surface* surface, int width, int height, const std::vector<uint32_t>& argb);
+// The window's name as task lists and window managers show it.
+void SetSurfaceTitle(Surface* surface, const std::string& text);
+// The surface stays with its owner (transient for it); null for a window of its own.
+void SetSurfaceOwner(Surface* surface, Surface* owner);
 // The size of the icon last set (test hooks); 0x0 for none.
 void GetSurfaceIconSize(Surface* surface, int* width, int* height);
 // The SDL window id of the surface (events name their window by it); 0 for null.

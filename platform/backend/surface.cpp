@@ -50,6 +50,7 @@ Surface* NewSurface(SDL_Window* window) {
         }
         g_current = nullptr;  // creation made it current without an owner
     }
+    DescribeToWindowManager(window);
     auto* s = new Surface{window};
     g_surfaces.push_back(s);
     if (!g_main) g_main = s;

@@ -15,6 +15,8 @@ struct Surface {
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
 Surface* NewSurface(SDL_Window* window);
+// Names the program's class to the window manager and makes the window nobody's transient.
+void DescribeToWindowManager(SDL_Window* window);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);

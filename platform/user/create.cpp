@@ -114,6 +114,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         }
         w->canvas.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         UpdateSurfaceIcon(w);
+        backend::SetSurfaceTitle(w->surface, w->text);
+        if (w->owner) backend::SetSurfaceOwner(w->surface, w->owner->surface);
         RegisterTopLevel(w);
         InstallSignalHandlers();
     }

@@ -144,6 +144,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (!w->parent) backend::SetSurfaceTitle(w->surface, w->text);
         RedrawFrame(w);
         return TRUE;
     case WM_GETTEXT: {

@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <string>
@@ -118,6 +119,72 @@ TEST(X11, ClassIconReachesTheWindowManager) {
     SendMessageA(w, WM_SETICON, ICON_BIG, 0);
     EXPECT_TRUE(IconsOnScreen(x).empty());
     DestroyWindow(w);
+    XCloseDisplay(x);
+}
+
+// The top-level X11 window whose WM_NAME is `name` (0 when none).
+::Window FindByName(Display* x, const std::string& name) {
+    ::Window root, parent, *children = nullptr, found = 0;
+    unsigned count = 0;
+    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* text = nullptr;
+        if (XFetchName(x, children[i], &text) && text && name == text) found = children[i];
+        if (text) XFree(text);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::string NetWmName(Display* x, ::Window w) {
+    Atom type;
+    int format;
+    unsigned long items = 0, rest = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &rest, &data) == Success &&
+        data)
+        name.assign(reinterpret_cast<char*>(data), items);
+    if (data) XFree(data);
+    return name;
+}
+
+TEST(X11, WindowTextNamesTheWindowAndOnlyOwnedWindowsAreTransient) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND main = CreateWindowExA(0, Recorder::kClass, "Oceliva Screensaver", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, Recorder::kClass, "Display Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150,
+                                 200, 100, main, nullptr, nullptr, nullptr);
+    ASSERT_NE(owned, nullptr);
+    Recorder::Pump();
+    ::Window top = FindByName(x, "Oceliva Screensaver"), dialog = FindByName(x, "Display Settings");
+    ASSERT_NE(top, 0u);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(NetWmName(x, top), "Oceliva Screensaver");
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(x, top, &hint));
+    EXPECT_STREQ(hint.res_name, "oceliva");
+    EXPECT_STREQ(hint.res_class, "oceliva");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    ::Window transientFor = 0;
+    EXPECT_FALSE(XGetTransientForHint(x, top, &transientFor)) << transientFor;
+    ASSERT_TRUE(XGetTransientForHint(x, dialog, &transientFor));
+    EXPECT_EQ(transientFor, top);
+
+    // Renamed, shown again and raised, it keeps its name and stays nobody's transient.
+    SetWindowTextA(main, "Jelly \xE9t\xE9");
+    ShowWindow(main, SW_HIDE);
+    ShowWindow(main, SW_SHOW);
+    SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Recorder::Pump();
+    XSync(x, False);
+    EXPECT_EQ(NetWmName(x, top), "Jelly \u00e9t\u00e9");
+    EXPECT_FALSE(XGetTransientForHint(x, top, &transientFor)) << transientFor;
+    DestroyWindow(main);
     XCloseDisplay(x);
 }
 
