@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "host/saver_host.h"
 
 HRESULT SaverHost::CreateSaverWindows() {
@@ -14,7 +16,12 @@ HRESULT SaverHost::CreateSaverWindows() {
     switch (mode) {
         case SaverMode::Preview: {
             // The handle comes from the command line: only a real window can be a parent.
-            if (!parentWindow || !IsWindow(parentWindow)) break;
+            if (!parentWindow || !IsWindow(parentWindow)) {
+                std::fputs("oceliva: the preview window was not found (/p takes its id in decimal, as "
+                           "\"xwininfo -int\" prints it)\n",
+                           stderr);
+                break;
+            }
             RECT rect{};
             GetClientRect(parentWindow, &rect);
             const DWORD style = WS_CHILD | WS_VISIBLE;
