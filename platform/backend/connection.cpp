@@ -37,11 +37,11 @@ bool StartVideo() {
         return false;
     }
     // SDL would fall back to its headless drivers and run on, invisible: those are for tests,
-    // which ask for them.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // which ask for them. Wayland only when its display is named (it guesses one otherwise).
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const char* x = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (x && *x) EndProgram(std::string("cannot open display \"") + x + "\"");
         if (wayland && *wayland) EndProgram(std::string("cannot open display \"") + wayland + "\"");
         EndProgram("no display (DISPLAY is not set)");

@@ -1,0 +1,287 @@
+// The program as a user starts it, on an X server of the test's own (Xvfb without a window
+// manager): no display to open, the server going away under a run, a preview id that names no
+// window, and the end of a run on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_folder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kTitle = "Oceliva Screensaver";
+
+// A child process with its standard error in a file; killed if still running at the end.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& errFile,
+            int keepFd = -1) {
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::vector<char*> args, vars;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+        args.push_back(nullptr);
+        vars.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(err, 2);
+            if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+            execve(args[0], args.data(), vars.data());
+            _exit(127);
+        }
+        close(err);
+    }
+    ~Process() {
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Ended() {
+        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+        return ended_;
+    }
+    // Waits up to `seconds` for the process to end; false when it still runs.
+    bool Wait(int seconds) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+             !Ended() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Ended();
+    }
+    void Signal(int signal) { kill(pid_, signal); }
+    int status() const { return status_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines the program wrote under its own name (an assertion's included).
+std::vector<std::string> ProgramLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("oceliva:", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+std::string Describe(int status) {
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// The program's environment: this one without any display or video driver choice, with
+// settings and instance locks in the test's own folder.
+std::vector<std::string> ProgramEnvironment(const std::filesystem::path& folder, const char* display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        const std::string name = v.substr(0, v.find('='));
+        if (name != "SDL_VIDEODRIVER" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR" &&
+            name != "XDG_CONFIG_HOME")
+            env.push_back(v);
+    }
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::create_directories(folder / "config");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    env.push_back("XDG_RUNTIME_DIR=" + (folder / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+    if (display) env.push_back(std::string("DISPLAY=") + display);
+    return env;
+}
+
+// The program with the arguments (split at blanks); its standard error in `errFile`.
+std::unique_ptr<Process> Start(const ScratchFolder& folder, const char* display, const std::string& args,
+                               const std::filesystem::path& errFile) {
+    std::vector<std::string> argv{OCELIVA_PROGRAM};
+    std::istringstream in(args);
+    for (std::string a; in >> a;) argv.push_back(a);
+    return std::make_unique<Process>(argv, ProgramEnvironment(folder.path(), display), errFile.string());
+}
+
+// An Xvfb of the test's own on a free display number, ready when constructed.
+class XServer {
+public:
+    explicit XServer(const ScratchFolder& folder) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        process_ = std::make_unique<Process>(
+            std::vector<std::string>{XVFB, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
+                                     "1024x768x24"},
+            std::vector<std::string>{"PATH=/usr/bin:/bin"}, (folder.path() / "xvfb.txt").string(), ready[1]);
+        close(ready[1]);
+        // It writes its display number once it accepts connections.
+        std::string number;
+        pollfd p{ready[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 60000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    const char* name() const { return name_.empty() ? nullptr : name_.c_str(); }
+    // Ends the server (as a logout would) under whoever is connected.
+    void Kill() {
+        process_->Signal(SIGTERM);
+        process_->Wait(60);
+    }
+
+private:
+    std::unique_ptr<Process> process_;
+    std::string name_;
+};
+
+// The viewable top-level window with the name, waited for up to two minutes (a loaded machine,
+// a sanitizer build); 0 when the program ended first or none came.
+::Window WaitForWindow(::Display* x, const char* name, Process& program) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         !program.Ended() && std::chrono::steady_clock::now() < until;) {
+        ::Window root, parent, *children = nullptr, found = 0;
+        unsigned count = 0;
+        XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* text = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(x, children[i], &text) && text && std::strcmp(text, name) == 0 &&
+                XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+            if (text) XFree(text);
+        }
+        if (children) XFree(children);
+        if (found) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+TEST(Program, WithoutADisplayEveryModeEndsWithOneLine) {
+    ScratchFolder folder("program");
+    // A display number nobody serves.
+    int free = 3999;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) --free;
+    const std::string unreachable = ":" + std::to_string(free);
+    struct Case {
+        std::string args;
+        const char* display;
+        std::string line;
+        std::unique_ptr<Process> program;
+    };
+    std::vector<Case> cases;
+    for (const char* args : {"/t", "/s", "/c", "/p 12345", ""}) {
+        cases.push_back({args, unreachable.c_str(), "oceliva: cannot open display \"" + unreachable + "\"\n", nullptr});
+        cases.push_back({args, nullptr, "oceliva: no display (DISPLAY is not set)\n", nullptr});
+    }
+    for (size_t i = 0; i < cases.size(); ++i)  // side by side: a hanging run costs one minute, not ten
+        cases[i].program = Start(folder, cases[i].display, cases[i].args, folder.path() / std::to_string(i));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Case& c = cases[i];
+        const std::string what = "\"" + c.args + "\" with DISPLAY " + (c.display ? c.display : "unset");
+        ASSERT_TRUE(c.program->Wait(60)) << what << ": still running after a minute";
+        EXPECT_EQ(Describe(c.program->status()), "exit 1") << what;
+        EXPECT_EQ(ReadFile(folder.path() / std::to_string(i)), c.line) << what;
+    }
+}
+
+TEST(Program, PreviewOfSomethingNotAWindowSaysSoAndEnds) {
+    ScratchFolder folder("program");
+    XServer server(folder);
+    ASSERT_NE(server.name(), nullptr) << ReadFile(folder.path() / "xvfb.txt");
+    // The hex form xwininfo prints reads as 0; the last is decimal but no window's.
+    for (const char* args : {"/p 0x200003", "/p garbage", "/p 99999999999999999999", "/p", "/p 4000000000"}) {
+        auto program = Start(folder, server.name(), args, folder.path() / "stderr.txt");
+        ASSERT_TRUE(program->Wait(60)) << args << ": still running after a minute";
+        EXPECT_EQ(Describe(program->status()), "exit 0") << args;
+        const std::string err = ReadFile(folder.path() / "stderr.txt");
+        EXPECT_EQ(ProgramLines(err),
+                  std::vector<std::string>{"oceliva: the preview window was not found (/p takes its id in decimal, as "
+                                           "\"xwininfo -int\" prints it)"})
+            << args << ": " << err;
+    }
+}
+
+// A run on the test's X server: the program started, and its window up.
+class LiveRun : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server_.name(), nullptr) << ReadFile(folder_.path() / "xvfb.txt");
+        program_ = Start(folder_, server_.name(), GetParam(), err_);
+        ::Display* x = XOpenDisplay(server_.name());
+        ASSERT_NE(x, nullptr);
+        window_ = WaitForWindow(x, kTitle, *program_);
+        if (window_) {
+            XClassHint hint{};
+            ASSERT_TRUE(XGetClassHint(x, window_, &hint));
+            className_ = hint.res_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            ::Window owner = 0;
+            transient_ = XGetTransientForHint(x, window_, &owner);
+        }
+        XCloseDisplay(x);  // before the server goes: this process must not lose a connection
+        ASSERT_NE(window_, 0u) << GetParam() << " showed no window: " << ReadFile(err_);
+    }
+
+    ScratchFolder folder_{"program"};
+    XServer server_{folder_};
+    std::filesystem::path err_ = folder_.path() / "stderr.txt";
+    std::unique_ptr<Process> program_;
+    ::Window window_ = 0;
+    std::string className_;
+    bool transient_ = false;
+};
+
+TEST_P(LiveRun, NamedWindowAndOneLineWhenTheServerGoes) {
+    EXPECT_EQ(className_, "oceliva");
+    EXPECT_FALSE(transient_) << "a window of its own is nobody's transient";
+    server_.Kill();
+    ASSERT_TRUE(program_->Wait(60)) << "still running a minute after its X server went";
+    EXPECT_EQ(Describe(program_->status()), "exit 1");
+    const std::string err = ReadFile(err_);
+    EXPECT_EQ(ProgramLines(err), std::vector<std::string>{"oceliva: lost the connection to display \"" +
+                                                          std::string(server_.name()) + "\""})
+        << err;
+}
+
+TEST_P(LiveRun, TermEndsTheRunCleanly) {
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(60)) << "still running a minute after SIGTERM";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+    const std::string err = ReadFile(err_);
+    EXPECT_TRUE(ProgramLines(err).empty()) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LiveRun, ::testing::Values("/t", "/s"), [](const auto& info) {
+    return std::string(info.param[1] == 't' ? "Test" : "FullScreen");
+});
+
+}  // namespace
