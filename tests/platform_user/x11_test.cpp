@@ -78,6 +78,20 @@ TEST(X11, PreviewChildLivesAndDiesWithItsForeignWindow) {
     XCloseDisplay(x);
 }
 
+// The items of a window property of the given type (longs for 32-bit values); empty when none.
+template <typename Item>
+std::vector<Item> Property(Display* x, ::Window w, Atom name, Atom type) {
+    Atom actual;
+    int format;
+    unsigned long items = 0, rest = 0;
+    unsigned char* data = nullptr;
+    std::vector<Item> values;
+    if (XGetWindowProperty(x, w, name, 0, 1 << 16, False, type, &actual, &format, &items, &rest, &data) == Success && data)
+        values.assign(reinterpret_cast<Item*>(data), reinterpret_cast<Item*>(data) + items);
+    if (data) XFree(data);
+    return values;
+}
+
 const platform::EmbeddedIcon kBlueIcon(979, [] { return std::vector{SquareIconImage(32, 0xFF0000FF)}; });
 
 // The _NET_WM_ICON values (width, height, pixels...) of every top-level X11 window that has one.
@@ -87,18 +101,9 @@ std::vector<std::vector<unsigned long>> IconsOnScreen(Display* x) {
     unsigned count = 0;
     XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
     Atom icon = XInternAtom(x, "_NET_WM_ICON", False);
-    for (unsigned i = 0; i < count; ++i) {
-        Atom type;
-        int format;
-        unsigned long items = 0, rest = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(x, children[i], icon, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &items, &rest, &data) ==
-                Success && data && items >= 2) {
-            auto* values = reinterpret_cast<unsigned long*>(data);
-            icons.emplace_back(values, values + items);
-        }
-        if (data) XFree(data);
-    }
+    for (unsigned i = 0; i < count; ++i)
+        if (auto values = Property<unsigned long>(x, children[i], icon, XA_CARDINAL); values.size() >= 2)
+            icons.push_back(values);
     if (children) XFree(children);
     return icons;
 }
@@ -137,17 +142,8 @@ TEST(X11, ClassIconReachesTheWindowManager) {
 }
 
 std::string NetWmName(Display* x, ::Window w) {
-    Atom type;
-    int format;
-    unsigned long items = 0, rest = 0;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &rest, &data) == Success &&
-        data)
-        name.assign(reinterpret_cast<char*>(data), items);
-    if (data) XFree(data);
-    return name;
+    auto name = Property<char>(x, w, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False));
+    return std::string(name.begin(), name.end());
 }
 
 TEST(X11, WindowTextNamesTheWindowAndOnlyOwnedWindowsAreTransient) {

@@ -104,6 +104,7 @@ std::string Describe(int status) {
 // The program's environment: this one without any display or video driver choice, with
 // settings and instance locks in the test's own folder.
 std::vector<std::string> ProgramEnvironment(const std::filesystem::path& folder, const char* display) {
+    std::filesystem::create_directories(folder);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
@@ -121,13 +122,13 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& folder,
     return env;
 }
 
-// The program with the arguments (split at blanks); its standard error in `errFile`.
-std::unique_ptr<Process> Start(const ScratchFolder& folder, const char* display, const std::string& args,
-                               const std::filesystem::path& errFile) {
+// The program with the arguments (split at blanks), its settings, locks and standard error
+// ("stderr.txt") in `folder`.
+std::unique_ptr<Process> Start(const std::filesystem::path& folder, const char* display, const std::string& args) {
     std::vector<std::string> argv{OCELIVA_PROGRAM};
     std::istringstream in(args);
     for (std::string a; in >> a;) argv.push_back(a);
-    return std::make_unique<Process>(argv, ProgramEnvironment(folder.path(), display), errFile.string());
+    return std::make_unique<Process>(argv, ProgramEnvironment(folder, display), (folder / "stderr.txt").string());
 }
 
 // An Xvfb of the test's own on a free display number, ready when constructed.
@@ -201,14 +202,15 @@ TEST(Program, WithoutADisplayEveryModeEndsWithOneLine) {
         cases.push_back({args, unreachable.c_str(), "oceliva: cannot open display \"" + unreachable + "\"\n", nullptr});
         cases.push_back({args, nullptr, "oceliva: no display (DISPLAY is not set)\n", nullptr});
     }
-    for (size_t i = 0; i < cases.size(); ++i)  // side by side: a hanging run costs one minute, not ten
-        cases[i].program = Start(folder, cases[i].display, cases[i].args, folder.path() / std::to_string(i));
+    // Side by side (a hanging run costs one minute, not ten), each with instance locks of its own.
+    for (size_t i = 0; i < cases.size(); ++i)
+        cases[i].program = Start(folder.path() / std::to_string(i), cases[i].display, cases[i].args);
     for (size_t i = 0; i < cases.size(); ++i) {
         Case& c = cases[i];
         const std::string what = "\"" + c.args + "\" with DISPLAY " + (c.display ? c.display : "unset");
         ASSERT_TRUE(c.program->Wait(60)) << what << ": still running after a minute";
         EXPECT_EQ(Describe(c.program->status()), "exit 1") << what;
-        EXPECT_EQ(ReadFile(folder.path() / std::to_string(i)), c.line) << what;
+        EXPECT_EQ(ReadFile(folder.path() / std::to_string(i) / "stderr.txt"), c.line) << what;
     }
 }
 
@@ -218,7 +220,7 @@ TEST(Program, PreviewOfSomethingNotAWindowSaysSoAndEnds) {
     ASSERT_NE(server.name(), nullptr) << ReadFile(folder.path() / "xvfb.txt");
     // The hex form xwininfo prints reads as 0; the last is decimal but no window's.
     for (const char* args : {"/p 0x200003", "/p garbage", "/p 99999999999999999999", "/p", "/p 4000000000"}) {
-        auto program = Start(folder, server.name(), args, folder.path() / "stderr.txt");
+        auto program = Start(folder.path(), server.name(), args);
         ASSERT_TRUE(program->Wait(60)) << args << ": still running after a minute";
         EXPECT_EQ(Describe(program->status()), "exit 0") << args;
         const std::string err = ReadFile(folder.path() / "stderr.txt");
@@ -234,7 +236,7 @@ class LiveRun : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_NE(server_.name(), nullptr) << ReadFile(folder_.path() / "xvfb.txt");
-        program_ = Start(folder_, server_.name(), GetParam(), err_);
+        program_ = Start(folder_.path(), server_.name(), GetParam());
         ::Display* x = XOpenDisplay(server_.name());
         ASSERT_NE(x, nullptr);
         window_ = WaitForWindow(x, kTitle, *program_);
