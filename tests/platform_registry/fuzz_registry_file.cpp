@@ -1,4 +1,5 @@
-// Any text either fails to parse or parses to a registry that formats and parses back to itself.
+// Any text either fails to parse or parses to an indexed registry that formats and parses back to
+// itself.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,16 @@ bool Same(const platform::registry::RegistryText& a, const platform::registry::R
     return true;
 }
 
+// Every key and value is found through the indexes where it is kept.
+bool Indexed(const platform::registry::RegistryText& registry) {
+    for (const auto& key : registry.keys) {
+        if (registry.FindKey(key.path) != &key || !registry.KeyExists(key.path)) return false;
+        for (const auto& value : key.values)
+            if (platform::registry::FindValue(key, value.name) != &value) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!platform::registry::ParseRegistryText(std::string_view(reinterpret_cast<const char*>(data), size), &first,
                                                &error))
         return 0;
+    if (!Indexed(first)) std::abort();
     std::string text = platform::registry::FormatRegistryText(first);
     platform::registry::RegistryText second;
     if (!platform::registry::ParseRegistryText(text, &second, &error) || !Same(first, second) ||
