@@ -76,7 +76,9 @@ unsigned long SurfaceForeignParent(Surface* surface);
 // device, the GDI compositor); the result is true when another owner drew last, so the caller
 // knows the GL state it caches is no longer what the context holds.
 bool MakeCurrent(Surface* surface, const void* owner);
-// Shows what was drawn into the surface's default framebuffer; interval 1 waits for vertical sync.
+// Shows what was drawn into the surface's default framebuffer. Interval 1 shows at most one frame a
+// refresh: the swap waits for the retrace or, where it does not (a software renderer, no screen),
+// Present waits for the next refresh of the surface's display (60 Hz when its rate is unknown).
 // When this is the OCELIVA_CAPTURE_FRAME-th present of the main surface, the picture is first
 // written to OCELIVA_CAPTURE as PNG.
 void Present(Surface* surface, int interval);

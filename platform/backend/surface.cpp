@@ -16,6 +16,7 @@ Surface* g_main = nullptr;
 Surface* g_current = nullptr;
 const void* g_owner = nullptr;
 int g_interval = -1;
+bool g_swapWaitsForRetrace = false;
 std::function<void(Surface*)> g_presentHook;
 
 // A software GL renderer takes the memory it bins a frame's primitives in from the heap and frees
@@ -141,12 +142,13 @@ void Present(Surface* surface, int interval) {
         SDL_GL_MakeCurrent(surface->window, g_context);
         g_current = surface;
     }
-    if (g_presentHook) g_presentHook(surface);
-    CaptureIfDue(surface);
     if (interval != g_interval) {
-        SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0);
+        g_swapWaitsForRetrace = SetSwapInterval(interval);
         g_interval = interval;
     }
+    if (interval > 0 && !g_swapWaitsForRetrace) WaitForRefresh(surface);
+    if (g_presentHook) g_presentHook(surface);
+    CaptureIfDue(surface);
     SDL_GL_SwapWindow(surface->window);
 }
 

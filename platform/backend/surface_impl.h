@@ -2,6 +2,8 @@
 // The surface record shared by the backend's files.
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "backend/backend.h"
 
 namespace platform::backend {
@@ -10,6 +12,7 @@ struct Surface {
     SDL_Window* window = nullptr;
     unsigned long foreignParent = 0;  // X11 window the surface was put into, 0 for top-level ones
     int presents = 0;
+    int64_t presentTick = -1;  // the refresh (counted from the clock's zero) that showed the last paced present
     int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
 };
 
@@ -23,6 +26,11 @@ bool IsMainSurface(Surface* surface);
 // Before a surface inside a foreign window is hidden or destroyed: when that window is gone, ours
 // went with it, and SDL must not wait for it to unmap.
 void ReleaseOrphanedWindow(Surface* surface);
+// Sets the swap interval of the shared context (0 or 1); true when the swap itself then waits
+// for the display's retrace.
+bool SetSwapInterval(int interval);
+// Waits, where this refresh of the surface's display has shown a frame already, for the next.
+void WaitForRefresh(Surface* surface);
 // Presents count again from zero (a capture asked for from now on).
 void ResetPresentCounts();
 

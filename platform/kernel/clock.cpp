@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <time.h>
 
+#include "kernel/clock.h"
 #include "platform/testing/kernel.h"
 #include "platform/winbase.h"
 
@@ -48,6 +50,23 @@ void Sleep(DWORD milliseconds) {
     while (nanosleep(&t, &t) != 0) {
     }
 }
+
+namespace platform::kernel {
+
+int64_t CounterNow() { return Now(); }
+
+void WaitForCounter(int64_t count) {
+    if (manual) {
+        if (manualNow < count) manualNow = count;
+        return;
+    }
+    if (count <= 0) return;
+    const timespec until{static_cast<time_t>(count / kTicksPerSecond), static_cast<long>(count % kTicksPerSecond)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace platform::kernel
 
 DWORD GetTickCount() { return Milliseconds(); }
 

@@ -11,6 +11,7 @@
 
 #include "backend/backend.h"
 #include "platform/testing/display.h"
+#include "platform/testing/kernel.h"
 
 namespace {
 
@@ -126,6 +127,51 @@ TEST(Backend, PngHoldsThePixels) {
     EXPECT_EQ(raw[9 + 1 + 4], 9);
     EXPECT_FALSE(WritePng("/nonexistent/dir/x.png", 2, 2, rgba));
     EXPECT_FALSE(WritePng(path, 3, 3, rgba));  // too few pixels
+}
+
+int64_t Clock() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// The offscreen driver's swap never waits: interval 1 is paced on the clock, refresh by refresh.
+TEST(Backend, IntervalOnePresentsAtMostOnceARefresh) {
+    ASSERT_TRUE(Init());
+    Display screen;
+    screen.rect = {0, 0, 64, 64};
+    screen.desktopMode = {64, 64, 50};  // a refresh every 20 ms
+    screen.modes = {screen.desktopMode};
+    SetDisplays({screen});
+    Surface* s = CreateSurface(RECT{0, 0, 16, 16}, false);
+    ASSERT_NE(s, nullptr);
+    constexpr int64_t ms = 1000000, start = 1000 * ms;
+    platform::testing::UseManualClock(start + 3 * ms);
+    Present(s, 1);  // the first of its refresh is shown at once
+    EXPECT_EQ(Clock(), start + 3 * ms);
+    Present(s, 1);  // the next waits for the next refresh
+    EXPECT_EQ(Clock(), start + 20 * ms);
+    platform::testing::AdvanceManualClock(25 * ms);  // a slow frame, past a refresh already
+    Present(s, 1);
+    EXPECT_EQ(Clock(), start + 45 * ms);
+    Present(s, 0);  // immediate presents never wait
+    Present(s, 0);
+    EXPECT_EQ(Clock(), start + 45 * ms);
+    Present(s, 1);
+    EXPECT_EQ(Clock(), start + 60 * ms);
+
+    // A display that does not say its rate is taken as 60 Hz.
+    screen.desktopMode.refreshRate = screen.modes[0].refreshRate = 0;
+    SetDisplays({screen});
+    constexpr int64_t period = 1000000000 / 60;
+    platform::testing::UseManualClock(1000 * period + ms);
+    Present(s, 1);
+    Present(s, 1);
+    EXPECT_EQ(Clock(), 1001 * period);
+
+    platform::testing::UseRealClock();
+    DestroySurface(s);
+    SetDisplays({});
 }
 
 }  // namespace

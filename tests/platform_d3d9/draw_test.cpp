@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "device_fixture.h"
+#include "platform/testing.h"
 
 namespace d3d9_test {
 namespace {
@@ -50,6 +51,38 @@ TEST_F(DrawTest, ClearFillsTheWindowWithTheColour) {
 
 // A lockable back buffer reads back top-down in its own format, whether the device draws into
 // the window (32 bits at the client size) or into a framebuffer of its own (16 bits).
+// The offscreen driver's swap never waits for a retrace: the device waits for the next refresh
+// itself when the interval asks for one.
+TEST_F(DrawTest, PresentWaitsForTheNextRefreshUnlessImmediate) {
+    const struct {
+        UINT interval;
+        bool waits;
+    } cases[] = {{D3DPRESENT_INTERVAL_ONE, true}, {D3DPRESENT_INTERVAL_DEFAULT, true},
+                 {D3DPRESENT_INTERVAL_IMMEDIATE, false}};
+    for (const auto& c : cases) {
+        D3DPRESENT_PARAMETERS p = WindowedParameters();
+        p.PresentationInterval = c.interval;
+        device_ = CreateWindowedDevice(&p);
+        ASSERT_NE(device_, nullptr);
+        platform::testing::UseManualClock(int64_t{1} << 40);
+        LARGE_INTEGER before{}, after{};
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        QueryPerformanceCounter(&before);
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        QueryPerformanceCounter(&after);
+        platform::testing::UseRealClock();
+        const int64_t waited = after.QuadPart - before.QuadPart;
+        if (c.waits) {
+            EXPECT_GT(waited, 0) << c.interval;
+            EXPECT_LE(waited, 1000000000 / 24) << c.interval;
+        } else {
+            EXPECT_EQ(waited, 0) << c.interval;
+        }
+        device_->Release();
+        device_ = nullptr;
+    }
+}
+
 TEST_F(DrawTest, LockableBackBufferReadsTopDownInItsFormat) {
     struct Case {
         D3DFORMAT format;

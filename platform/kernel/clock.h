@@ -1,0 +1,14 @@
+#pragma once
+// The performance counter's clock for the rest of the layer: waiting until a count of it.
+#include <cstdint>
+
+namespace platform::kernel {
+
+// The performance counter (nanoseconds, the manual clock's when set), whatever the hook that
+// makes it unavailable to the system says.
+int64_t CounterNow();
+// Returns once QueryPerformanceCounter has reached `count` (nanoseconds); on the manual clock it
+// moves the clock there instead of waiting.
+void WaitForCounter(int64_t count);
+
+}  // namespace platform::kernel
