@@ -1,8 +1,8 @@
 // One frame of the saver at several sizes and settings: AdvanceScene and RenderScene (ended with
 // glFinish) of the real application on a simulated full-screen display, and the same draws
 // issued by a raw GL program on the same window. Medians over the timed frames; peak memory.
-// Then the start-up of the program itself to its first presented frame.
-// Run headless: SDL_VIDEODRIVER=offscreen.
+// Then the start-up of the program itself to its first presented frame, its peak memory, and the
+// rate its test window presents at. Run headless (SDL_VIDEODRIVER=offscreen) or on an X display.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <poll.h>
@@ -379,10 +379,11 @@ double PeakMiBOf(pid_t process) {
     return 0;
 }
 
-// Runs the program in a test window with a fresh registry and lock, and waits for the capture of
-// its first present to be written: the time from the start to then, and the program's peak memory
-// until it is ended right after. No frame when the program ended or wrote nothing within a minute.
-Start StartToFirstFrame(const std::filesystem::path& dir) {
+// Runs the program (`mode`: "/t" a test window, "/s" full screen) with a fresh registry and lock,
+// and waits for the capture of its `frame`-th present to be written: the time from the start to
+// then, and the program's peak memory until it is ended `holdMs` later. No frame when the program
+// ended or wrote nothing within a minute.
+Start StartToFrame(const std::filesystem::path& dir, const char* mode, int frame, int holdMs) {
     std::filesystem::create_directories(dir);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     const std::filesystem::path capture = dir / "first.png";
@@ -394,8 +395,8 @@ Start StartToFirstFrame(const std::filesystem::path& dir) {
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         setenv("OCELIVA_CAPTURE", capture.c_str(), 1);
-        unsetenv("OCELIVA_CAPTURE_FRAME");
-        execl(OCELIVA_PROGRAM, OCELIVA_PROGRAM, "/t", static_cast<char*>(nullptr));
+        setenv("OCELIVA_CAPTURE_FRAME", std::to_string(frame).c_str(), 1);
+        execl(OCELIVA_PROGRAM, OCELIVA_PROGRAM, mode, static_cast<char*>(nullptr));
         _exit(127);
     }
     Start result;
@@ -414,18 +415,23 @@ Start StartToFirstFrame(const std::filesystem::path& dir) {
     }
     close(watch);
     if (ended) return result;
+    if (result.ms >= 0) usleep(static_cast<useconds_t>(holdMs) * 1000);
     result.peakMiB = PeakMiBOf(child);
     if (kill(child, SIGTERM) == 0) waitpid(child, nullptr, 0);
     return result;
 }
 
-void StartUp(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / ("oceliva-bench-" + std::to_string(getpid()));
+std::filesystem::path BenchDirectory() {
+    return std::filesystem::temp_directory_path() / ("oceliva-bench-" + std::to_string(getpid()));
+}
+
+// Launch to the first present, and the peak memory of the run `holdMs` after it.
+void StartUp(benchmark::State& state, const char* mode, int holdMs) {
     std::vector<double> ms;
     double peakMiB = 0;
     for (auto _ : state) {
-        const auto runDir = dir / ("start-" + std::to_string(++runs));
-        const Start run = StartToFirstFrame(runDir);
+        const auto runDir = BenchDirectory() / ("start-" + std::to_string(++runs));
+        const Start run = StartToFrame(runDir, mode, 1, holdMs);
         std::filesystem::remove_all(runDir);
         if (run.ms < 0) return state.SkipWithError("the program showed no frame");
         state.SetIterationTime(run.ms / 1000);
@@ -433,6 +439,27 @@ void StartUp(benchmark::State& state) {
         peakMiB = std::max(peakMiB, run.peakMiB);
     }
     Report(state, std::move(ms), peakMiB);
+}
+
+// Presents a second of the test window as it paces them: the 30th and the 150th presents of
+// separate launches, medians apart. Never above the display's refresh rate.
+void TestWindowRate(benchmark::State& state) {
+    constexpr int kFirst = 30, kLast = 150;
+    std::vector<double> first, last;
+    for (auto _ : state) {
+        for (auto [frame, times] : {std::pair{kFirst, &first}, std::pair{kLast, &last}}) {
+            const auto runDir = BenchDirectory() / ("rate-" + std::to_string(++runs));
+            const Start run = StartToFrame(runDir, "/t", frame, 0);
+            std::filesystem::remove_all(runDir);
+            if (run.ms < 0) return state.SkipWithError("the program showed no frame");
+            times->push_back(run.ms);
+        }
+        state.SetIterationTime((last.back() - first.back()) / 1000);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(last.begin(), last.end());
+    const double span = last[last.size() / 2] - first[first.size() / 2];
+    state.counters["presents_per_s"] = span > 0 ? (kLast - kFirst) * 1000.0 / span : 0;
 }
 
 }  // namespace
@@ -449,7 +476,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("RawGl/" + c.Name()).c_str(), RawGl, c)
             ->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    benchmark::RegisterBenchmark("StartUp/test-window", StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/test-window", StartUp, "/t", 0)
+        ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    // On a 1280 x 720 X display (xvfb-run, SDL_VIDEODRIVER unset) this is the full-screen start.
+    benchmark::RegisterBenchmark("StartUp/full-screen-to-10s", StartUp, "/s", 10000)
+        ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TestWindowRate", TestWindowRate)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // Before the statics go: a filter may have left an application open.

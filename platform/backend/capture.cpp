@@ -1,6 +1,7 @@
 // Capture of the main surface's n-th present (OCELIVA_CAPTURE, OCELIVA_CAPTURE_FRAME, test hooks).
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,14 +54,15 @@ void CaptureIfDue(Surface* surface) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    std::vector<unsigned char> flipped(pixels.size());  // GL rows run bottom-up
+    // GL rows run bottom-up: turned over in place, the frame is not held twice.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.begin() + static_cast<long>(row * (h - 1 - y)), row, flipped.begin() + static_cast<long>(row * y));
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<long>(row * y), pixels.begin() + static_cast<long>(row * (y + 1)),
+                         pixels.begin() + static_cast<long>(row * (h - 1 - y)));
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     if (g_capture.handler)
-        g_capture.handler(w, h, flipped);
-    else if (!WritePng(g_capture.path, w, h, flipped))
+        g_capture.handler(w, h, pixels);
+    else if (!WritePng(g_capture.path, w, h, pixels))
         std::fprintf(stderr, "oceliva: cannot write the capture %s\n", g_capture.path.c_str());
 }
 

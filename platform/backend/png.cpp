@@ -25,17 +25,31 @@ void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    std::vector<unsigned char> raw;
-    raw.reserve((static_cast<size_t>(width) * 4 + 1) * height);
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        auto row = rgba.begin() + static_cast<long>(static_cast<size_t>(y) * width * 4);
-        raw.insert(raw.end(), row, row + width * 4);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
-    packed.resize(packedSize);
+    // Deflated a row at a time: neither the filtered rows nor room for an incompressible frame are held.
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) return false;
+    std::vector<unsigned char> packed;
+    unsigned char out[16384];
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    auto pump = [&](const unsigned char* data, size_t size, int flush) {
+        z.next_in = const_cast<unsigned char*>(data);
+        z.avail_in = static_cast<uInt>(size);
+        int result = Z_OK;
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            result = deflate(&z, flush);
+            packed.insert(packed.end(), out, out + (sizeof out - z.avail_out));
+        } while (z.avail_out == 0 && result == Z_OK);
+        return flush == Z_FINISH ? result == Z_STREAM_END : result != Z_STREAM_ERROR;
+    };
+    const unsigned char filter = 0;
+    bool deflated = true;
+    for (int y = 0; y < height && deflated; ++y)
+        deflated = pump(&filter, 1, Z_NO_FLUSH) && pump(rgba.data() + rowBytes * static_cast<size_t>(y), rowBytes, Z_NO_FLUSH);
+    deflated = deflated && pump(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    if (!deflated) return false;
 
     std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<unsigned char> header;
