@@ -52,6 +52,8 @@ struct ScreenStrip {
     COLORREF color;
 };
 const std::vector<ScreenStrip>& ScreenStrips();
+// Every window repainting paints over what was drawn on the screen: the strips go.
+void ClearScreenStrips();
 
 }  // namespace platform::gdi
 

@@ -57,6 +57,12 @@ void ToggleScreenStrip(const RECT& r, COLORREF color) {
     Show();
 }
 
+void ClearScreenStrips() {
+    if (g_strips.empty()) return;
+    g_strips.clear();
+    Show();
+}
+
 const std::vector<ScreenStrip>& ScreenStrips() { return g_strips; }
 
 }  // namespace platform::gdi

@@ -117,8 +117,9 @@ void FlushAllCanvases() {
 
 BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
     if (!handle) {
-        // No window: every window repaints.
+        // No window: every window repaints, over whatever was drawn on the screen.
         for (Window* w : TopLevelWindows()) InvalidateAll(w, erase != 0);
+        gdi::ClearScreenStrips();
         return TRUE;
     }
     Window* w = FromHandle(handle);

@@ -237,19 +237,7 @@ TEST_F(SaverWindow, ADragMovesOnlyTheOutlineUntilItEnds) {
     EXPECT_TRUE(app.active);
     EXPECT_TRUE(app.firstOutline);
 
-    // The window system keeps the last outline through the repaint of every window, which on
-    // Windows takes it off the screen; drawn once more it goes.
-    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    SetROP2(dc, R2_NOTXORPEN);
-    HPEN pen = CreatePen(PS_SOLID, 3, RGB(128, 128, 128));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const RECT& r = app.pendingWindowRect;
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteDC(dc);
+    // Every window repaints at the end, which takes the last outline off the screen.
     EXPECT_TRUE(platform::testing::ScreenOutline().empty());
 }
 

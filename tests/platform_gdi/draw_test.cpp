@@ -93,6 +93,13 @@ TEST(Draw, ScreenOutlineIsDrawnAndErased) {
     EXPECT_EQ(platform::testing::ScreenOutline().size(), 4u);
     Rectangle(screen, 110, 100, 430, 340);
     EXPECT_TRUE(platform::testing::ScreenOutline().empty());
+    // Every window repainting paints over it; the same rectangle afterwards is a new outline.
+    Rectangle(screen, 110, 100, 430, 340);
+    InvalidateRect(nullptr, nullptr, FALSE);
+    EXPECT_TRUE(platform::testing::ScreenOutline().empty());
+    Rectangle(screen, 110, 100, 430, 340);
+    EXPECT_EQ(platform::testing::ScreenOutline().size(), 4u);
+    InvalidateRect(nullptr, nullptr, FALSE);
     SelectObject(screen, oldPen);
     SelectObject(screen, oldBrush);
     DeleteObject(pen);
