@@ -53,11 +53,10 @@ void OnSignal(int) { g_signal = 1; }
 void HandleSignal() {
     if (!g_signal) return;
     g_signal = 0;
-    // A killed saver closes its main window and leaves through its own shutdown path.
-    if (Window* main = MainWindow())
-        PostMessageA(Handle(main), WM_CLOSE, 0, 0);
-    else
-        PostQuitMessage(0);
+    // A killed saver closes its main window and leaves through its own shutdown path. The quit
+    // behind the close ends every modal loop that runs meanwhile, as if it were cancelled.
+    if (Window* main = MainWindow()) PostMessageA(Handle(main), WM_CLOSE, 0, 0);
+    PostQuitMessage(0);
 }
 
 MSG Make(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,7 @@
 
 #include "platform/testing.h"
 #include "recorder.h"
+#include "user/queue.h"
 
 namespace {
 
@@ -105,6 +106,33 @@ TEST(Queue, TerminationSignalClosesTheMainWindow) {
     Recorder::Pump();
     EXPECT_EQ(r.Only(main, {WM_CLOSE, WM_DESTROY}), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
     EXPECT_TRUE(IsWindow(other));
+}
+
+// A signal that comes while modal loops run inside each other (a dialog over a dialog) ends every
+// one of them, the outer ones too, besides closing the main window.
+TEST(Queue, TerminationSignalEndsEveryModalLoop) {
+    Recorder r;
+    HWND main = r.Create(WS_POPUP, 0, 0, 10, 10);
+    // A loop that does not end fails instead of hanging: the ticks wake it to look at the time.
+    HWND ticker = r.Create(WS_POPUP, 0, 0, 10, 10);
+    SetTimer(ticker, 1, 20, nullptr);
+    const DWORD deadline = GetTickCount() + 5000;
+    auto tooLate = [&] { return static_cast<int32_t>(GetTickCount() - deadline) >= 0; };
+    bool raised = false, innerRan = false, tooLong = false;
+    platform::user::RunModalLoop([&] { return innerRan || (tooLong = tooLate()); }, [&] {
+        platform::user::RunModalLoop([&] { return (tooLong = tooLate()); }, [&] {
+            if (!raised) std::raise(SIGTERM);
+            raised = true;
+        });
+        innerRan = true;
+        platform::user::RunModalLoop([&] { return (tooLong = tooLate()); });  // the quit still stands
+    });
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(tooLong);
+    EXPECT_FALSE(IsWindow(main));
+    MSG m;
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // and the outer loop ends on it
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
 }
 
 }  // namespace
