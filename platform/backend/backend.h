@@ -55,6 +55,9 @@ void DestroySurface(Surface* surface);
 void SetSurfaceRect(Surface* surface, const RECT& screenRect);
 void ShowSurface(Surface* surface, bool visible);
 void RaiseSurface(Surface* surface, bool topmost);
+// Gives the surface the keyboard focus (the window system's active window has it). A surface
+// that is shown does not take it by itself.
+void FocusSurface(Surface* surface);
 void SetSurfaceCursorVisible(bool visible);
 // The drawable's size in pixels.
 void GetSurfaceSize(Surface* surface, int* width, int* height);

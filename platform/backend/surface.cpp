@@ -67,11 +67,13 @@ void ResetPresentCounts() {
 Surface* CreateSurface(const RECT& r, bool visible) {
     if (!Init()) return nullptr;
     RequestCoreProfile();
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     SDL_Window* w = SDL_CreateWindow("", r.left, r.top, std::max(1, static_cast<int>(r.right - r.left)),
                                      std::max(1, static_cast<int>(r.bottom - r.top)), flags);
     if (!w) std::fprintf(stderr, "oceliva: cannot create a window: %s\n", SDL_GetError());
-    return NewSurface(w);
+    Surface* s = NewSurface(w);
+    if (s && visible) ShowWithoutFocus(s->window);
+    return s;
 }
 
 void DestroySurface(Surface* surface) {
@@ -98,7 +100,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
 void ShowSurface(Surface* surface, bool visible) {
     if (!surface) return;
     if (visible) {
-        SDL_ShowWindow(surface->window);
+        ShowWithoutFocus(surface->window);
     } else {
         ReleaseOrphanedWindow(surface);
         SDL_HideWindow(surface->window);

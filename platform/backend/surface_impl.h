@@ -33,5 +33,7 @@ bool SetSwapInterval(int interval);
 void WaitForRefresh(Surface* surface);
 // Presents count again from zero (a capture asked for from now on).
 void ResetPresentCounts();
+// Maps the window and leaves the keyboard focus where it was (focus.cpp).
+void ShowWithoutFocus(SDL_Window* window);
 
 }  // namespace platform::backend

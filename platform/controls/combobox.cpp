@@ -271,7 +271,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(combo, nullptr, TRUE);
         return 0;
     }
-    case WM_MOUSEACTIVATE: return 3;  // MA_NOACTIVATE
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     default: return DefWindowProcA(list, message, wParam, lParam);
     }
 }

@@ -57,12 +57,29 @@ WPARAM KeyFlags() {
     return f;
 }
 
+// A press activates the window it falls on, unless it says otherwise; without a window manager
+// nobody else hands it the keyboard. A disabled window waits for its modal one, and a capture
+// (menus, drags) leaves activation as it is.
+void ActivateOnPress(Window* top, LRESULT hit, UINT message) {
+    if (g_capture || !top->enabled) return;
+    if (ActiveWindowRef() == top) {
+        if (top->surface) backend::FocusSurface(top->surface);
+        return;
+    }
+    LRESULT answer = Send(top, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Handle(top)), MAKELPARAM(hit, message));
+    if (answer == MA_ACTIVATE && FromHandle(Handle(top))) ActivateWindow(top);
+}
+
 void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time, bool down, UINT button) {
     POINT screen{top->rect.left + x, top->rect.top + y};
     g_cursor = screen;
     Window* target = g_capture && FromHandle(Handle(g_capture)) ? g_capture : ChildAt(top, screen);
     LRESULT hit = g_capture ? HTCLIENT : Send(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     if (!FromHandle(Handle(target))) return;
+    if (down) {
+        ActivateOnPress(top, hit, clientMsg);
+        if (!FromHandle(Handle(target))) return;
+    }
     MSG m{Handle(target), clientMsg, KeyFlags(), 0, time, screen};
     if (hit == HTCLIENT) {
         RECT c = ClientScreenRect(target);
@@ -129,6 +146,8 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (w->visible && !w->minimized) ActivateWindow(w);
+        // SDL lets the mouse go with the keyboard focus; a capture of ours outlives a flicker of it.
+        if (g_capture && TopLevelOf(g_capture) == w) SDL_CaptureMouse(SDL_TRUE);
         break;
     case SDL_WINDOWEVENT_CLOSE: PostMessageA(Handle(w), WM_SYSCOMMAND, SC_CLOSE, 0); break;
     default: break;

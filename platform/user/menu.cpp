@@ -171,6 +171,7 @@ UINT Track(Window* owner, Menu* menu, HMENU handle, POINT at) {
     HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, at.x, at.y, width, y + kMargin,
                                  Handle(owner), nullptr, nullptr, nullptr);
     if (popup) {
+        HWND had = GetFocus();
         ShowWindow(popup, SW_SHOWNA);
         SetCapture(popup);
         SetFocus(popup);
@@ -182,6 +183,7 @@ UINT Track(Window* owner, Menu* menu, HMENU handle, POINT at) {
         RunModalLoop([&] { return t.done || !FromHandle(popup) || !FromHandle(Handle(owner)); });
         if (GetCapture() == popup) ReleaseCapture();
         DestroyWindow(popup);
+        if (had && IsWindow(had)) SetFocus(had);  // the keys go back where they went before
     }
     g_tracking = outer;
     return t.chosen;

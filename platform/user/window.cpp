@@ -84,6 +84,8 @@ void Activate(Window* w) {
         Send(w, WM_NCACTIVATE, TRUE, 0);
         Send(w, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(Handle(old)));
         if (g_active == w && (!g_focus || TopLevelOf(g_focus) != w)) SetFocus(Handle(w));
+        // The active window has the keyboard of the desktop too, whatever had it last.
+        if (g_active == w && g_live.count(w) && w->surface && w->visible) backend::FocusSurface(w->surface);
     }
 }
 

@@ -1,0 +1,96 @@
+// The keyboard focus of surfaces. With a window manager it is asked to activate a window; without
+// one nobody moves the X input focus but this program, and SDL hands it to every window it maps.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "backend/surface_impl.h"
+
+namespace platform::backend {
+namespace {
+
+struct X11Window {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
+
+bool X11Of(SDL_Window* window, X11Window* out) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *out = X11Window{info.info.x11.display, info.info.x11.window};
+    return true;
+}
+
+// The window a window manager names on `w` to say it runs; 0 for none.
+::Window CheckWindowOf(::Display* d, ::Window w) {
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, rest = 0;
+    unsigned char* data = nullptr;
+    ::Window named = 0;
+    if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &rest, &data) == Success && data &&
+        type == XA_WINDOW && format == 32 && items == 1)
+        named = *reinterpret_cast<::Window*>(data);
+    if (data) XFree(data);
+    return named;
+}
+
+int g_trapped = 0;
+int TrapXError(::Display*, XErrorEvent* e) {
+    g_trapped = e->error_code;
+    return 0;
+}
+
+// Runs X requests that may name a window gone meanwhile (another client's); true when none failed.
+template <typename Requests>
+bool Trapped(::Display* d, Requests requests) {
+    XSync(d, False);
+    g_trapped = 0;
+    auto previous = XSetErrorHandler(TrapXError);
+    requests();
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return g_trapped == 0;
+}
+
+// The root names the manager's check window, which names itself while the manager lives.
+bool WindowManagerRuns(::Display* d) {
+    ::Window check = CheckWindowOf(d, DefaultRootWindow(d));
+    ::Window self = 0;
+    return check && Trapped(d, [&] { self = CheckWindowOf(d, check); }) && self == check;
+}
+
+}  // namespace
+
+void FocusSurface(Surface* surface) {
+    if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host
+    X11Window x;
+    if (!X11Of(surface->window, &x) || WindowManagerRuns(x.display)) {
+        if (SDL_GetKeyboardFocus() != surface->window) SDL_RaiseWindow(surface->window);
+        return;
+    }
+    ::Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &focused, &revert);
+    if (focused != x.window) SDL_SetWindowInputFocus(surface->window);
+}
+
+void ShowWithoutFocus(SDL_Window* window) {
+    X11Window x;
+    if (!X11Of(window, &x) || WindowManagerRuns(x.display)) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    ::Window had = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &had, &revert);
+    SDL_ShowWindow(window);
+    ::Window now = 0;
+    int nowRevert = 0;
+    XGetInputFocus(x.display, &now, &nowRevert);
+    if (now == x.window && had != x.window) Trapped(x.display, [&] { XSetInputFocus(x.display, had, revert, CurrentTime); });
+}
+
+}  // namespace platform::backend
