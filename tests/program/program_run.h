@@ -1,0 +1,185 @@
+#pragma once
+// The program as a user starts it, on an X server of the test's own (Xvfb without a window
+// manager): the process, its environment and standard error, the server, its windows.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_folder.h"
+
+extern char** environ;
+
+inline constexpr const char* kTitle = "Oceliva Screensaver";
+
+// A child process with its standard error in a file; killed if still running at the end.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& errFile,
+            int keepFd = -1) {
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::vector<char*> args, vars;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+        args.push_back(nullptr);
+        vars.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(err, 2);
+            if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+            execve(args[0], args.data(), vars.data());
+            _exit(127);
+        }
+        close(err);
+    }
+    ~Process() {
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Ended() {
+        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+        return ended_;
+    }
+    // Waits up to `seconds` for the process to end; false when it still runs.
+    bool Wait(int seconds) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+             !Ended() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Ended();
+    }
+    void Signal(int signal) { kill(pid_, signal); }
+    int status() const { return status_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines the program wrote under its own name (an assertion's included).
+inline std::vector<std::string> ProgramLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("oceliva:", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+inline std::string Describe(int status) {
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// The program's environment: this one without any display or video driver choice, with
+// settings and instance locks in the test's own folder.
+inline std::vector<std::string> ProgramEnvironment(const std::filesystem::path& folder, const char* display) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        const std::string name = v.substr(0, v.find('='));
+        if (name != "SDL_VIDEODRIVER" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR" &&
+            name != "XDG_CONFIG_HOME")
+            env.push_back(v);
+    }
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::create_directories(folder / "config");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    env.push_back("XDG_RUNTIME_DIR=" + (folder / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
+    if (display) env.push_back(std::string("DISPLAY=") + display);
+    return env;
+}
+
+// The program with the arguments (split at blanks), its settings, locks and standard error
+// ("stderr.txt") in `folder`.
+inline std::unique_ptr<Process> Start(const std::filesystem::path& folder, const char* display, const std::string& args) {
+    std::vector<std::string> argv{OCELIVA_PROGRAM};
+    std::istringstream in(args);
+    for (std::string a; in >> a;) argv.push_back(a);
+    return std::make_unique<Process>(argv, ProgramEnvironment(folder, display), (folder / "stderr.txt").string());
+}
+
+// An Xvfb of the test's own on a free display number, ready when constructed.
+class XServer {
+public:
+    explicit XServer(const ScratchFolder& folder) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        process_ = std::make_unique<Process>(
+            std::vector<std::string>{XVFB, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
+                                     "1024x768x24"},
+            std::vector<std::string>{"PATH=/usr/bin:/bin"}, (folder.path() / "xvfb.txt").string(), ready[1]);
+        close(ready[1]);
+        // It writes its display number once it accepts connections.
+        std::string number;
+        pollfd p{ready[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 60000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    const char* name() const { return name_.empty() ? nullptr : name_.c_str(); }
+    // Ends the server (as a logout would) under whoever is connected.
+    void Kill() {
+        process_->Signal(SIGTERM);
+        process_->Wait(60);
+    }
+
+private:
+    std::unique_ptr<Process> process_;
+    std::string name_;
+};
+
+// The viewable top-level window with the name, waited for up to two minutes (a loaded machine,
+// a sanitizer build); 0 when the program ended first or none came.
+inline ::Window WaitForWindow(::Display* x, const char* name, Process& program) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         !program.Ended() && std::chrono::steady_clock::now() < until;) {
+        ::Window root, parent, *children = nullptr, found = 0;
+        unsigned count = 0;
+        XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* text = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(x, children[i], &text) && text && std::strcmp(text, name) == 0 &&
+                XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+            if (text) XFree(text);
+        }
+        if (children) XFree(children);
+        if (found) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
