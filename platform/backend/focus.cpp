@@ -1,6 +1,5 @@
 // The keyboard focus of surfaces. With a window manager it is asked to activate a window; without
 // one nobody moves the X input focus but this program, and SDL hands it to every window it maps.
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -8,19 +7,6 @@
 
 namespace platform::backend {
 namespace {
-
-struct X11Window {
-    ::Display* display = nullptr;
-    ::Window window = 0;
-};
-
-bool X11Of(SDL_Window* window, X11Window* out) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *out = X11Window{info.info.x11.display, info.info.x11.window};
-    return true;
-}
 
 // The window a window manager names on `w` to say it runs; 0 for none.
 ::Window CheckWindowOf(::Display* d, ::Window w) {
@@ -66,31 +52,33 @@ bool WindowManagerRuns(::Display* d) {
 
 void FocusSurface(Surface* surface) {
     if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host
-    X11Window x;
-    if (!X11Of(surface->window, &x) || WindowManagerRuns(x.display)) {
+    ::Display* d = nullptr;
+    ::Window x = 0;
+    if (!X11Window(surface->window, &d, &x) || WindowManagerRuns(d)) {
         if (SDL_GetKeyboardFocus() != surface->window) SDL_RaiseWindow(surface->window);
         return;
     }
     ::Window focused = 0;
     int revert = 0;
-    XGetInputFocus(x.display, &focused, &revert);
-    if (focused != x.window) SDL_SetWindowInputFocus(surface->window);
+    XGetInputFocus(d, &focused, &revert);
+    if (focused != x) SDL_SetWindowInputFocus(surface->window);
 }
 
 void ShowWithoutFocus(SDL_Window* window) {
-    X11Window x;
-    if (!X11Of(window, &x) || WindowManagerRuns(x.display)) {
+    ::Display* d = nullptr;
+    ::Window x = 0;
+    if (!X11Window(window, &d, &x) || WindowManagerRuns(d)) {
         SDL_ShowWindow(window);
         return;
     }
     ::Window had = 0;
     int revert = 0;
-    XGetInputFocus(x.display, &had, &revert);
+    XGetInputFocus(d, &had, &revert);
     SDL_ShowWindow(window);
     ::Window now = 0;
     int nowRevert = 0;
-    XGetInputFocus(x.display, &now, &nowRevert);
-    if (now == x.window && had != x.window) Trapped(x.display, [&] { XSetInputFocus(x.display, had, revert, CurrentTime); });
+    XGetInputFocus(d, &now, &nowRevert);
+    if (now == x && had != x) Trapped(d, [&] { XSetInputFocus(d, had, revert, CurrentTime); });
 }
 
 }  // namespace platform::backend

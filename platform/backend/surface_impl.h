@@ -6,6 +6,8 @@
 
 #include "backend/backend.h"
 
+struct _XDisplay;
+
 namespace platform::backend {
 
 struct Surface {
@@ -18,6 +20,8 @@ struct Surface {
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
 Surface* NewSurface(SDL_Window* window);
+// The X11 display and window of an SDL window; false on another video driver.
+bool X11Window(SDL_Window* window, _XDisplay** display, unsigned long* x11);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
 // Called by Present of the main surface with the drawn frame bound.

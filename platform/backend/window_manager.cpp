@@ -7,7 +7,6 @@
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
-namespace {
 
 bool X11Window(SDL_Window* window, ::Display** display, ::Window* x11) {
     SDL_SysWMinfo info;
@@ -17,6 +16,8 @@ bool X11Window(SDL_Window* window, ::Display** display, ::Window* x11) {
     *x11 = info.info.x11.window;
     return true;
 }
+
+namespace {
 
 // Window text is Latin-1, as the fonts draw it; X wants UTF-8.
 std::string Utf8(const std::string& latin1) {
