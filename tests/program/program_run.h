@@ -149,9 +149,15 @@ public:
         close(ready[0]);
         if (!number.empty()) name_ = ":" + number;
     }
+    ~XServer() { Kill(); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
     const char* name() const { return name_.empty() ? nullptr : name_.c_str(); }
-    // Ends the server (as a logout would) under whoever is connected.
+    // Ends the server (as a logout would) under whoever is connected; it takes its lock and
+    // socket with it.
     void Kill() {
+        if (!process_ || process_->Ended()) return;
         process_->Signal(SIGTERM);
         process_->Wait(60);
     }
