@@ -9,6 +9,7 @@
 #include "backend/backend.h"
 #include "fake_direct3d.h"
 #include "host_test_support.h"
+#include "paint_over.h"
 #include "recording_host.h"
 
 namespace {
@@ -194,6 +195,10 @@ TEST_F(SaverWindows, ErrorBoxPictureInATestWindow) {
     const MonitorSlot& slot = host.monitors[0];
     EXPECT_FLOAT_EQ(slot.boxX, 10.0f);
     EXPECT_FLOAT_EQ(slot.boxY, 45.0f);
+    // Over white, with nothing left to erase, so that the black around the box is the paint's,
+    // not the window's background.
+    UpdateWindow(host.mainWindow);
+    PaintOver(host.mainWindow, RGB(255, 255, 255));
     InvalidateRect(host.mainWindow, nullptr, FALSE);
     UpdateWindow(host.mainWindow);
 
