@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/testing/registry.h"
 #include "registry/store.h"
 
 namespace {
@@ -137,3 +138,9 @@ LONG RegCloseKey(HKEY key) {
     delete open;
     return ERROR_SUCCESS;
 }
+
+namespace platform::testing {
+
+std::size_t OpenRegistryKeys() { return Handles().size(); }
+
+}  // namespace platform::testing

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -243,6 +245,28 @@ TEST_F(OutputUnits, StepDownIsRememberedForTheMonitor) {
     EXPECT_EQ(std::memcmp(id->data(), &adapter.identifier.DeviceIdentifier, 16), 0);
     // Only what the step-down found is stored.
     EXPECT_FALSE(ReadValue("Software\\Test\\StepDown\\Screen 1", "Leave Black"));
+}
+
+// A monitor key that cannot be made leaves the settings key closed as well.
+TEST_F(OutputUnits, StepDownWhoseMonitorKeyCannotBeMadeLeavesNoKeyOpen) {
+    UseFreshRegistry();
+    std::strcpy(host.registryPath, "Software\\Test\\StepDown");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, host.registryPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    // From here on every write fails: the store's lock is a folder.
+    const std::string lock = platform::testing::RegistryFile(HKEY_CURRENT_USER) + ".lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);
+    AddAdapter(kCommonModes).maxCreateArea = 800 * 600;
+    BuildList();
+    const std::size_t open = platform::testing::OpenRegistryKeys();
+    ASSERT_EQ(host.CreateOutputUnits(), S_OK);
+    EXPECT_EQ(host.adapters[0]->preferredWidth, 800u);
+    EXPECT_FALSE(KeyExists("Software\\Test\\StepDown\\Screen 1"));
+    EXPECT_EQ(platform::testing::OpenRegistryKeys(), open);
 }
 
 TEST_F(OutputUnits, StepDownWithoutRegistryPathIsNotRemembered) {

@@ -157,4 +157,42 @@ TEST_F(SettingsSheet, DisplayDialogWithoutAnAdapterShowsNoModes) {
     EXPECT_EQ(app.RunDisplayDialog(nullptr), IDOK);
 }
 
+// With several monitors the tab names the monitor: without one there is no monitor to show or
+// change. And a mode item whose data names none of the adapter's modes, or no item at all,
+// leaves the preference as it was.
+TEST_F(SettingsSheet, DisplayDialogTakesNoMonitorWithoutATabAndNoModeWithoutAnEntry) {
+    AdapterSlot second = adapter;
+    app.adapters[1] = &second;
+    app.adapterCount = 2;
+    app.oneScreenOnly = FALSE;
+    adapter.preferredWidth = 1024;
+    adapter.preferredHeight = 768;
+    adapter.preferredFormat = D3DFMT_X8R8G8B8;
+    pt::OnDialogOpen([&](HWND d) {
+        HWND tabs = GetDlgItem(d, 2000);
+        ASSERT_NE(tabs, nullptr) << "the dialog of several monitors";
+        HWND modes = GetDlgItem(d, 2011);
+        const WPARAM changed = MAKEWPARAM(2011, CBN_SELCHANGE);
+        SendMessageA(modes, CB_SETITEMDATA, 1, 99);
+        SendMessageA(modes, CB_SETCURSEL, 1, 0);
+        SendMessageA(d, WM_COMMAND, changed, reinterpret_cast<LPARAM>(modes));
+        SendMessageA(modes, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SendMessageA(d, WM_COMMAND, changed, reinterpret_cast<LPARAM>(modes));
+        EXPECT_EQ(adapter.preferredWidth, 1024u);
+        EXPECT_EQ(adapter.preferredHeight, 768u);
+        EXPECT_EQ(adapter.preferredFormat, D3DFMT_X8R8G8B8);
+
+        SendMessageA(tabs, TCM_DELETEALLITEMS, 0, 0);
+        NMHDR tabChanged{tabs, 2000, TCN_SELCHANGE};
+        SendMessageA(d, WM_NOTIFY, 2000, reinterpret_cast<LPARAM>(&tabChanged));
+        EXPECT_EQ(pt::ControlText(GetDlgItem(d, 2002)), "");
+        EXPECT_EQ(pt::ControlText(GetDlgItem(d, 2003)), "The screen saver cannot be displayed on this monitor.");
+        EXPECT_EQ(SendMessageA(modes, CB_GETCOUNT, 0, 0), 0);
+        pt::ClickControl(GetDlgItem(d, IDOK));
+    });
+    EXPECT_EQ(app.RunDisplayDialog(nullptr), IDOK);
+    app.adapters[1] = nullptr;
+    EXPECT_EQ(adapter.preferredWidth, 1024u);
+}
+
 }  // namespace

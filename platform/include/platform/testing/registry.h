@@ -1,5 +1,6 @@
 #pragma once
 // Test hook of the registry: the store's files live in a test directory.
+#include <cstddef>
 #include <string>
 
 #include "platform/winreg.h"
@@ -13,5 +14,8 @@ void SetRegistryDirectory(const std::string& directory);
 
 // The file that holds a root key (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE).
 std::string RegistryFile(HKEY root);
+
+// Key handles opened and not yet closed; the root keys are not counted.
+std::size_t OpenRegistryKeys();
 
 }  // namespace platform::testing
