@@ -100,10 +100,11 @@ HRESULT SaverApp::CreateDeviceResources() {
     return S_OK;
 }
 
-// The check is made on adapter 0's HAL; caps that cannot be read count as no support.
+// The check is made on adapter 0's HAL; caps that cannot be read count as no support, whatever
+// the failed read left in them.
 void SaverApp::CheckShaderSupport() {
     D3DCAPS9 caps{};
-    if (direct3D) direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    if (direct3D && FAILED(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) caps = {};
     const struct {
         bool missing;
         const char* text;

@@ -13,6 +13,7 @@ class RecordingDevice final : public IDirect3DDevice9 {
 public:
     explicit RecordingDevice(CallLog& log_) : log(log_) {}
     int failBeginScene = 0;  // the n-th BeginScene from now fails
+    HRESULT resetResult = D3D_OK;
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
@@ -22,7 +23,7 @@ public:
     HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_FAIL; }
     HRESULT GetDisplayMode(UINT, D3DDISPLAYMODE*) override { return E_FAIL; }
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return E_FAIL; }
-    HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return Note("Reset"); }
+    HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return Note("Reset", resetResult); }
     HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return Note("Present"); }
     HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9**) override { return E_FAIL; }
     HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, HANDLE*) override {

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/saver_app.h"
 #include "platform/backend/backend.h"
+#include "tests/app/recording_device.h"
+#include "tests/host/fake_direct3d.h"
 #include "platform/testing.h"
 #include "scratch_folder.h"
 #include "steering/flock.h"
@@ -56,6 +59,22 @@ protected:
         if (!pixels.empty())
             platform::backend::WritePng((dir / "frame.png").string(), width, height, pixels);
         return result;
+    }
+
+    // The program started in the test window with its device and scene, its loop not running.
+    static void Start(SaverApp& app, uint32_t jellyfish) {
+        platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
+        platform::testing::SetCommandLineText("oceliva /t");
+        ASSERT_EQ(app.Initialize(GetModuleHandleA(nullptr)), S_OK);
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+        app.settings.jellyfishCount = jellyfish;
+        app.InitScene();
+        app.CreateOutputUnits();
+        ASSERT_FALSE(app.errorMode);
+    }
+    static void Stop(SaverApp& app) {
+        app.ReleaseAllDevices();
+        DestroyWindow(app.mainWindow);
     }
 
     // Pixels of the frame inside `area` that `test` accepts.
@@ -135,15 +154,8 @@ TEST_F(SaverRun, MissingShaderSupportIsShownAndEndsTheRun) {
 // The device resources on a real device: every body wired alike, and made again after they were
 // destroyed, while the flock keeps its movers.
 TEST_F(SaverRun, DeviceResourcesWireEveryBodyAndComeBackAfterDestruction) {
-    platform::testing::SimulateDisplays({{.rect = {0, 0, 1024, 768}}});
-    platform::testing::SetCommandLineText("oceliva /t");
     SaverApp app;
-    ASSERT_EQ(app.Initialize(GetModuleHandleA(nullptr)), S_OK);
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
-    app.settings.jellyfishCount = 3;
-    app.InitScene();
-    app.CreateOutputUnits();
-    ASSERT_FALSE(app.errorMode);
+    ASSERT_NO_FATAL_FAILURE(Start(app, 3));
     auto checkWiring = [&] {
         ASSERT_EQ(app.jellyfish.size(), 3u);
         for (const auto& animal : app.jellyfish) {
@@ -176,8 +188,101 @@ TEST_F(SaverRun, DeviceResourcesWireEveryBodyAndComeBackAfterDestruction) {
     EXPECT_EQ(app.CreateDeviceResources(), S_OK);
     checkWiring();
     EXPECT_EQ(globalFlock.boids[0], mover);
-    app.ReleaseAllDevices();
-    DestroyWindow(app.mainWindow);
+    Stop(app);
+}
+
+// A creation that misses an object releases everything it made and fails, so the host shows its
+// error box; the next creation makes the scene's objects again from the start.
+TEST_F(SaverRun, AFailedCreationLeavesNothingBehindAndTheNextOneStartsAfresh) {
+    SaverApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, 2));
+    IDirect3DDevice9* const device = app.device;
+    CallLog log;
+    RecordingDevice refusing(log);  // makes no textures, so not even the font's
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"no font", [&] { app.device = &refusing; }},
+        {"a mesh set that cannot be built",
+         [&] {
+             // The scene objects made beforehand, with one set waiting for more keyframes than
+             // the pack holds.
+             app.ShutdownScene();
+             app.InitScene();
+             app.rimMeshes = std::make_unique<KeyframeMeshSet>(11, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        app.OnDeviceLost();
+        app.DestroyDeviceResources();
+        c.spoil();
+        EXPECT_EQ(app.CreateDeviceResources(), E_FAIL) << c.what;
+        app.device = device;
+        EXPECT_EQ(app.particles, nullptr) << c.what;
+        EXPECT_TRUE(app.jellyfish.empty()) << c.what;
+        EXPECT_EQ(app.rimMeshes, nullptr) << c.what;
+        EXPECT_EQ(app.bellMeshes, nullptr) << c.what;
+        EXPECT_EQ(app.overlayFont, nullptr) << c.what;
+        for (const void* made : {static_cast<const void*>(app.bodyEffect), static_cast<const void*>(app.tentacleEffect),
+                                 static_cast<const void*>(app.particleEffect),
+                                 static_cast<const void*>(app.bellDeclaration),
+                                 static_cast<const void*>(app.tentacleDeclaration), static_cast<const void*>(app.bellTexture)})
+            EXPECT_EQ(made, nullptr) << c.what;
+
+        EXPECT_EQ(app.CreateDeviceResources(), S_OK) << c.what;
+        EXPECT_EQ(app.jellyfish.size(), 2u) << c.what;
+        ASSERT_NE(app.rimMeshes, nullptr) << c.what;
+        EXPECT_EQ(app.rimMeshes->keyframeCount, 10u) << c.what;
+        EXPECT_NE(app.particles, nullptr) << c.what;
+    }
+    Stop(app);
+}
+
+// Made again without being destroyed in between, the font, the effects and the declarations of
+// the first creation are released, not left behind.
+TEST_F(SaverRun, ObjectsMadeAgainReleaseTheirPredecessors) {
+    SaverApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, 1));
+    IUnknown* const first[] = {app.overlayFont, app.bodyEffect, app.tentacleEffect, app.particleEffect,
+                               app.bellDeclaration, app.tentacleDeclaration};
+    for (IUnknown* object : first) object->AddRef();
+    app.CreateDeviceResources();
+    for (IUnknown* object : first) EXPECT_EQ(object->Release(), 0u) << "the application's reference is gone";
+    Stop(app);
+}
+
+// Caps that cannot be read count as no shader support at all, whatever the failed read left.
+TEST_F(SaverRun, UnreadableCapsShowBothShaderBoxes) {
+    SaverApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, 1));
+    app.OnDeviceLost();
+    app.DestroyDeviceResources();
+    IDirect3D9* const direct3D = app.direct3D;
+    IDirect3DDevice9* const device = app.device;
+    FakeDirect3D unreadable;
+    unreadable.capsUnreadable = true;
+    CallLog log;
+    RecordingDevice refusing(log);  // ends the creation right after the check
+    app.direct3D = &unreadable;
+    app.device = &refusing;
+    std::vector<std::string> boxes;
+    platform::testing::AnswerMessageBoxes([&](const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    app.CreateDeviceResources();
+    platform::testing::AnswerMessageBoxes(nullptr);
+    app.direct3D = direct3D;
+    app.device = device;
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Your display card doesnot support VS1.1\nThis program will exit!",
+                                               "Your display card doesnot support PS1.4\nThis program will exit!"}));
+    // The closing the check asked for is not wanted here.
+    MSG message;
+    while (PeekMessageA(&message, app.mainWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+    }
+    Stop(app);
 }
 
 }  // namespace

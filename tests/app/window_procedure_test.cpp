@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/saver_app.h"
+#include "paint_over.h"
 #include "platform/testing.h"
 #include "steering/flock.h"
 #include "tests/app/recording_device.h"
@@ -199,6 +200,9 @@ TEST_F(SaverWindow, PaintsBlackBeforeTheSceneThenRendersAndPresents) {
     RecordingDevice device(log);
     app.device = &device;
     ASSERT_TRUE(app.paintBlack);
+    // Over white, with nothing erased first: the black is the paint's own.
+    PaintOver(app.mainWindow, RGB(255, 255, 255));
+    InvalidateRect(app.mainWindow, nullptr, FALSE);
     Send(WM_PAINT);
     EXPECT_TRUE(log.empty());
     int width = 0, height = 0;
@@ -289,6 +293,53 @@ TEST_F(SaverWindow, TheWindows9xPasswordCannotBeBypassedBySwitching) {
     Send(WM_COMMAND, 40004);
     EXPECT_EQ(passwordAsked, 1);
     app.verifyPassword = nullptr;
+}
+
+// A reset that fails leaves the unit's objects counted as lost, so nothing loses them twice; the
+// next resize that works restores them and says so.
+TEST_F(SaverWindow, ResizeKeepsTheRestoredFlagTruthful) {
+    Open(SaverMode::Test);
+    CallLog log;
+    RecordingDevice device(log);
+    app.device = &device;
+    OutputUnit& unit = app.units[app.currentUnit];
+    unit.objectsRestored = 1;
+    device.resetResult = D3DERR_DEVICELOST;
+    EXPECT_EQ(app.ResizeDevice(), D3DERR_DEVICELOST);
+    EXPECT_FALSE(unit.objectsRestored);
+    device.resetResult = D3D_OK;
+    EXPECT_EQ(app.ResizeDevice(), S_OK);
+    EXPECT_TRUE(unit.objectsRestored);
+}
+
+// A test window with no client area still gets a back buffer of at least one pixel each way.
+TEST_F(SaverWindow, ResizeOfAWindowWithoutClientAreaAsksForOnePixel) {
+    Open(SaverMode::Test);
+    CallLog log;
+    RecordingDevice device(log);
+    app.device = &device;
+    ShowWindow(app.mainWindow, SW_MINIMIZE);
+    Pump();
+    RECT client;
+    GetClientRect(app.mainWindow, &client);
+    ASSERT_EQ(client.bottom - client.top, 0);
+    ASSERT_EQ(app.ResizeDevice(), S_OK);
+    EXPECT_EQ(app.units[app.currentUnit].presentParams.BackBufferWidth, 1u);
+    EXPECT_EQ(app.units[app.currentUnit].presentParams.BackBufferHeight, 1u);
+}
+
+// Until WM_CREATE has stored the window's rectangles there is nothing to hold it to: a position
+// change before then goes through as asked.
+TEST_F(SaverWindow, APositionChangeBeforeTheRectanglesAreStoredIsLeftAlone) {
+    Open(SaverMode::Test);
+    app.windowRectsSet = 0;
+    app.acceptedWindowRect = app.pendingWindowRect = RECT{0, 0, 0, 0};
+    WINDOWPOS position{app.mainWindow, nullptr, 100, 50, 300, 200, SWP_NOZORDER};
+    Send(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    EXPECT_EQ(position.x, 100);
+    EXPECT_EQ(position.y, 50);
+    EXPECT_EQ(position.cx, 300);
+    EXPECT_EQ(position.cy, 200);
 }
 
 }  // namespace

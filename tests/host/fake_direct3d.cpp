@@ -1,5 +1,7 @@
 #include "fake_direct3d.h"
 
+#include <cstring>
+
 namespace {
 
 HRESULT Check(bool ok) { return ok ? S_OK : D3DERR_NOTAVAILABLE; }
@@ -58,6 +60,10 @@ HRESULT FakeDirect3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT
 }
 
 HRESULT FakeDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) {
+    if (capsUnreadable) {
+        std::memset(caps, 0xFF, sizeof *caps);
+        return D3DERR_NOTAVAILABLE;
+    }
     if (adapter >= adapters.size()) return D3DERR_INVALIDCALL;
     *caps = D3DCAPS9{};
     caps->DeviceType = type;

@@ -35,6 +35,7 @@ public:
     std::vector<std::string>* log = nullptr;  // shared with the devices
     int references = 1;
     bool createFailsAlways = false;
+    bool capsUnreadable = false;  // GetDeviceCaps fails, having written over the caps
 
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return static_cast<ULONG>(++references); }
