@@ -133,6 +133,21 @@ TEST_F(SaverWindows, ErrorBoxBouncesAcrossAFullScreenMonitor) {
     }
     EXPECT_TRUE(bouncedX);
     EXPECT_TRUE(bouncedY);
+
+    // Over white, with nothing left to erase: the black round the box is the paint's own.
+    UpdateWindow(host.mainWindow);
+    PaintOver(host.mainWindow, RGB(255, 255, 255));
+    InvalidateRect(host.mainWindow, nullptr, FALSE);
+    UpdateWindow(host.mainWindow);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(platform::testing::ReadWindowPixels(host.mainWindow, &width, &height, &pixels));
+    ASSERT_EQ(width, 1920);
+    ASSERT_EQ(height, 1080);
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    const int boxX = static_cast<int>(slot.boxX), boxY = static_cast<int>(slot.boxY);
+    EXPECT_EQ(at(boxX < 960 ? 1910 : 10, boxY < 540 ? 1070 : 10), RGB(0, 0, 0)) << "far from the box";
+    EXPECT_EQ(at(boxX + 5, boxY + 5), GetSysColor(COLOR_WINDOW)) << "inside the box";
 }
 
 TEST_F(SaverWindows, PreviewErrorBoxFillsTheWindowAndStays) {
@@ -195,10 +210,6 @@ TEST_F(SaverWindows, ErrorBoxPictureInATestWindow) {
     const MonitorSlot& slot = host.monitors[0];
     EXPECT_FLOAT_EQ(slot.boxX, 10.0f);
     EXPECT_FLOAT_EQ(slot.boxY, 45.0f);
-    // Over white, with nothing left to erase, so that the black around the box is the paint's,
-    // not the window's background.
-    UpdateWindow(host.mainWindow);
-    PaintOver(host.mainWindow, RGB(255, 255, 255));
     InvalidateRect(host.mainWindow, nullptr, FALSE);
     UpdateWindow(host.mainWindow);
 
