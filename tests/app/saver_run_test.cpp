@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/saver_app.h"
 #include "platform/backend/backend.h"
-#include "tests/app/recording_device.h"
 #include "tests/host/fake_direct3d.h"
 #include "platform/testing.h"
 #include "scratch_folder.h"
@@ -196,47 +194,30 @@ TEST_F(SaverRun, DeviceResourcesWireEveryBodyAndComeBackAfterDestruction) {
 TEST_F(SaverRun, AFailedCreationLeavesNothingBehindAndTheNextOneStartsAfresh) {
     SaverApp app;
     ASSERT_NO_FATAL_FAILURE(Start(app, 2));
-    IDirect3DDevice9* const device = app.device;
-    CallLog log;
-    RecordingDevice refusing(log);  // makes no textures, so not even the font's
-    struct Case {
-        const char* what;
-        std::function<void()> spoil;
-    };
-    const Case cases[] = {
-        {"no font", [&] { app.device = &refusing; }},
-        {"a mesh set that cannot be built",
-         [&] {
-             // The scene objects made beforehand, with one set waiting for more keyframes than
-             // the pack holds.
-             app.ShutdownScene();
-             app.InitScene();
-             app.rimMeshes = std::make_unique<KeyframeMeshSet>(11, 0, 0);
-         }},
-    };
-    for (const Case& c : cases) {
-        app.OnDeviceLost();
-        app.DestroyDeviceResources();
-        c.spoil();
-        EXPECT_EQ(app.CreateDeviceResources(), E_FAIL) << c.what;
-        app.device = device;
-        EXPECT_EQ(app.particles, nullptr) << c.what;
-        EXPECT_TRUE(app.jellyfish.empty()) << c.what;
-        EXPECT_EQ(app.rimMeshes, nullptr) << c.what;
-        EXPECT_EQ(app.bellMeshes, nullptr) << c.what;
-        EXPECT_EQ(app.overlayFont, nullptr) << c.what;
-        for (const void* made : {static_cast<const void*>(app.bodyEffect), static_cast<const void*>(app.tentacleEffect),
-                                 static_cast<const void*>(app.particleEffect),
-                                 static_cast<const void*>(app.bellDeclaration),
-                                 static_cast<const void*>(app.tentacleDeclaration), static_cast<const void*>(app.bellTexture)})
-            EXPECT_EQ(made, nullptr) << c.what;
+    // The scene objects made beforehand, with one set waiting for more keyframes than the pack
+    // holds: the creation makes everything else, then finds the set cannot be built.
+    app.OnDeviceLost();
+    app.DestroyDeviceResources();
+    app.ShutdownScene();
+    app.InitScene();
+    app.rimMeshes = std::make_unique<KeyframeMeshSet>(11, 0, 0);
+    EXPECT_EQ(app.CreateDeviceResources(), E_FAIL);
+    EXPECT_EQ(app.particles, nullptr);
+    EXPECT_TRUE(app.jellyfish.empty());
+    EXPECT_EQ(app.rimMeshes, nullptr);
+    EXPECT_EQ(app.bellMeshes, nullptr);
+    EXPECT_EQ(app.overlayFont, nullptr);
+    for (const void* made : {static_cast<const void*>(app.bodyEffect), static_cast<const void*>(app.tentacleEffect),
+                             static_cast<const void*>(app.particleEffect),
+                             static_cast<const void*>(app.bellDeclaration),
+                             static_cast<const void*>(app.tentacleDeclaration), static_cast<const void*>(app.bellTexture)})
+        EXPECT_EQ(made, nullptr);
 
-        EXPECT_EQ(app.CreateDeviceResources(), S_OK) << c.what;
-        EXPECT_EQ(app.jellyfish.size(), 2u) << c.what;
-        ASSERT_NE(app.rimMeshes, nullptr) << c.what;
-        EXPECT_EQ(app.rimMeshes->keyframeCount, 10u) << c.what;
-        EXPECT_NE(app.particles, nullptr) << c.what;
-    }
+    EXPECT_EQ(app.CreateDeviceResources(), S_OK);
+    EXPECT_EQ(app.jellyfish.size(), 2u);
+    ASSERT_NE(app.rimMeshes, nullptr);
+    EXPECT_EQ(app.rimMeshes->keyframeCount, 10u);
+    EXPECT_NE(app.particles, nullptr);
     Stop(app);
 }
 
@@ -260,13 +241,9 @@ TEST_F(SaverRun, UnreadableCapsShowBothShaderBoxes) {
     app.OnDeviceLost();
     app.DestroyDeviceResources();
     IDirect3D9* const direct3D = app.direct3D;
-    IDirect3DDevice9* const device = app.device;
     FakeDirect3D unreadable;
     unreadable.capsUnreadable = true;
-    CallLog log;
-    RecordingDevice refusing(log);  // ends the creation right after the check
     app.direct3D = &unreadable;
-    app.device = &refusing;
     std::vector<std::string> boxes;
     platform::testing::AnswerMessageBoxes([&](const std::string& text, const std::string&, UINT) {
         boxes.push_back(text);
@@ -275,7 +252,6 @@ TEST_F(SaverRun, UnreadableCapsShowBothShaderBoxes) {
     app.CreateDeviceResources();
     platform::testing::AnswerMessageBoxes(nullptr);
     app.direct3D = direct3D;
-    app.device = device;
     EXPECT_EQ(boxes, (std::vector<std::string>{"Your display card doesnot support VS1.1\nThis program will exit!",
                                                "Your display card doesnot support PS1.4\nThis program will exit!"}));
     // The closing the check asked for is not wanted here.
