@@ -126,12 +126,15 @@ inline std::vector<std::string> ProgramEnvironment(const std::filesystem::path& 
 }
 
 // The program with the arguments (split at blanks), its settings, locks and standard error
-// ("stderr.txt") in `folder`.
-inline std::unique_ptr<Process> Start(const std::filesystem::path& folder, const char* display, const std::string& args) {
+// ("stderr.txt") in `folder`, and the variables of `extra` ("NAME=value").
+inline std::unique_ptr<Process> Start(const std::filesystem::path& folder, const char* display, const std::string& args,
+                                      const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv{OCELIVA_PROGRAM};
     std::istringstream in(args);
     for (std::string a; in >> a;) argv.push_back(a);
-    return std::make_unique<Process>(argv, ProgramEnvironment(folder, display), (folder / "stderr.txt").string());
+    std::vector<std::string> env = ProgramEnvironment(folder, display);
+    env.insert(env.end(), extra.begin(), extra.end());
+    return std::make_unique<Process>(argv, env, (folder / "stderr.txt").string());
 }
 
 // An Xvfb of the test's own on a free display number, ready when constructed.

@@ -58,7 +58,10 @@ class LiveRun : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_NE(server_.name(), nullptr) << ReadFile(folder_.path() / "xvfb.txt");
-        program_ = Start(folder_.path(), server_.name(), GetParam());
+        // The run is under way once its second frame is shown.
+        const std::filesystem::path shown = folder_.path() / "shown.png";
+        program_ = Start(folder_.path(), server_.name(), GetParam(),
+                         {"OCELIVA_CAPTURE=" + shown.string(), "OCELIVA_CAPTURE_FRAME=2"});
         ::Display* x = XOpenDisplay(server_.name());
         ASSERT_NE(x, nullptr);
         window_ = WaitForWindow(x, kTitle, *program_);
@@ -73,6 +76,10 @@ protected:
         }
         XCloseDisplay(x);  // before the server goes: this process must not lose a connection
         ASSERT_NE(window_, 0u) << GetParam() << " showed no window: " << ReadFile(err_);
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+             !std::filesystem::exists(shown) && !program_->Ended() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(std::filesystem::exists(shown)) << GetParam() << " presented no frame: " << ReadFile(err_);
     }
 
     ScratchFolder folder_{"program"};
