@@ -8,7 +8,7 @@ void Canvas::Resize(int w, int h) {
     w = std::max(0, w);
     h = std::max(0, h);
     if (w == width && h == height) return;
-    std::vector<uint32_t> next(static_cast<size_t>(w) * h, 0);
+    decltype(pixels) next(static_cast<size_t>(w) * h);
     for (int y = 0; y < std::min(h, height); ++y)
         std::copy_n(pixels.begin() + static_cast<long>(y) * width, std::min(w, width), next.begin() + static_cast<long>(y) * w);
     pixels = std::move(next);

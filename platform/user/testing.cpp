@@ -113,7 +113,7 @@ bool ReadWindowPixels(HWND window, int* width, int* height, std::vector<uint32_t
     if (!w) return false;
     *width = w->canvas.width;
     *height = w->canvas.height;
-    *pixels = w->canvas.pixels;
+    pixels->assign(w->canvas.pixels.begin(), w->canvas.pixels.end());
     return true;
 }
 
