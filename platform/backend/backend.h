@@ -102,5 +102,8 @@ void SetCapture(const std::string& path, int frame, CaptureHandler handler);
 
 // Writes top-down RGBA pixels as a PNG file (zlib); also used by tests that look at pictures.
 bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
+// The same from rows asked for in order, top first: `row(y)` holds width * 4 bytes until the next call.
+using PngRows = std::function<const unsigned char*(int y)>;
+bool WritePngRows(const std::string& path, int width, int height, const PngRows& row);
 
 }  // namespace platform::backend

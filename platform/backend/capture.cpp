@@ -30,6 +30,15 @@ void LoadFromEnvironment() {
     if (g_capture.frame < 1) g_capture.frame = 1;
 }
 
+// Reads `count` rows from top-down row `top` into `out`, top first and opaque.
+void ReadRows(int w, int h, int top, int count, unsigned char* out) {
+    glReadPixels(0, h - top - count, w, count, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    // GL rows run bottom-up: turned over in place.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < count / 2; ++y) std::swap_ranges(out + row * y, out + row * (y + 1), out + row * (count - 1 - y));
+    for (size_t i = 3; i < row * count; i += 4) out[i] = 255;
+}
+
 }  // namespace
 
 void SetCapture(const std::string& path, int frame, CaptureHandler handler) {
@@ -48,22 +57,31 @@ void CaptureIfDue(Surface* surface) {
     if (g_capture.path.empty() && !g_capture.handler) return;
     int w = 0, h = 0;
     GetSurfaceSize(surface, &w, &h);
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom-up: turned over in place, the frame is not held twice.
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h / 2; ++y)
-        std::swap_ranges(pixels.begin() + static_cast<long>(row * y), pixels.begin() + static_cast<long>(row * (y + 1)),
-                         pixels.begin() + static_cast<long>(row * (h - 1 - y)));
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (g_capture.handler)
+    if (g_capture.handler) {
+        std::vector<unsigned char> pixels(row * h);
+        ReadRows(w, h, 0, h, pixels.data());
         g_capture.handler(w, h, pixels);
-    else if (!WritePng(g_capture.path, w, h, pixels))
-        std::fprintf(stderr, "oceliva: cannot write the capture %s\n", g_capture.path.c_str());
+        return;
+    }
+    // A file is written from a band of rows at a time: the capture adds no frame to the
+    // program's memory (the start-up benchmark measures its peak through it).
+    constexpr int kBand = 32;
+    std::vector<unsigned char> band(row * kBand);
+    int bandTop = 0, bandRows = 0;
+    const bool written = WritePngRows(g_capture.path, w, h, [&](int y) {
+        if (y >= bandTop + bandRows) {
+            bandTop = y;
+            bandRows = std::min(kBand, h - y);
+            ReadRows(w, h, bandTop, bandRows, band.data());
+        }
+        return band.data() + row * static_cast<size_t>(y - bandTop);
+    });
+    if (!written) std::fprintf(stderr, "oceliva: cannot write the capture %s\n", g_capture.path.c_str());
 }
 
 }  // namespace platform::backend

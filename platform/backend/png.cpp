@@ -25,6 +25,12 @@ void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    return WritePngRows(path, width, height, [&](int y) { return rgba.data() + rowBytes * static_cast<size_t>(y); });
+}
+
+bool WritePngRows(const std::string& path, int width, int height, const PngRows& row) {
+    if (width <= 0 || height <= 0) return false;
     // Deflated a row at a time: neither the filtered rows nor room for an incompressible frame are held.
     z_stream z{};
     if (deflateInit(&z, 6) != Z_OK) return false;
@@ -46,7 +52,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     const unsigned char filter = 0;
     bool deflated = true;
     for (int y = 0; y < height && deflated; ++y)
-        deflated = pump(&filter, 1, Z_NO_FLUSH) && pump(rgba.data() + rowBytes * static_cast<size_t>(y), rowBytes, Z_NO_FLUSH);
+        deflated = pump(&filter, 1, Z_NO_FLUSH) && pump(row(y), rowBytes, Z_NO_FLUSH);
     deflated = deflated && pump(nullptr, 0, Z_FINISH);
     deflateEnd(&z);
     if (!deflated) return false;

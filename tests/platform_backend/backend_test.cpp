@@ -99,6 +99,46 @@ TEST(Backend, OwnerChangeIsReportedAndTheFrameCaptured) {
     DestroySurface(s);
 }
 
+// Written a band of rows at a time: every row lands where it was, top first, across bands.
+TEST(Backend, CapturedFileHoldsTheRowsInOrder) {
+    ASSERT_TRUE(Init());
+    const int w = 8, h = 83;
+    Surface* s = CreateSurface(RECT{0, 0, w, h}, false);
+    ASSERT_NE(s, nullptr);
+    const char* dir = std::getenv("OCELIVA_TEST_TMP");
+    const std::string path = std::string(dir ? dir : "/tmp") + "/capture.png";
+    std::system(("mkdir -p " + std::string(dir ? dir : "/tmp")).c_str());
+    SetCapture(path, 1, nullptr);
+    const int device = 0;
+    MakeCurrent(s, &device);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    for (int y = 0; y < h; ++y) {  // top-down row y: red y * 3
+        glScissor(0, h - 1 - y, w, 1);
+        glClearColor(static_cast<float>(y * 3) / 255.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    Present(s, 0);
+    SetCapture("", 0, nullptr);
+    DestroySurface(s);
+
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 8u + 25 + 12);
+    const size_t at = 8 + 25;
+    const uint32_t length = static_cast<uint32_t>(file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]);
+    const size_t stride = 1 + w * 4;
+    std::vector<unsigned char> raw(h * stride);
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawSize, &file[at + 8], length), Z_OK);
+    ASSERT_EQ(rawSize, raw.size());
+    for (int y = 0; y < h; ++y) {
+        EXPECT_NEAR(raw[y * stride + 1], y * 3, 1) << "row " << y;
+        EXPECT_EQ(raw[y * stride + 4], 255) << "row " << y;  // opaque
+    }
+}
+
 TEST(Backend, PngHoldsThePixels) {
     std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 8, 7, 255};
     const char* dir = std::getenv("OCELIVA_TEST_TMP");
