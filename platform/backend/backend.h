@@ -46,6 +46,9 @@ void SetDisplaysChangedHandler(std::function<void()> handler);
 // surface renders through one GL context shared by the whole process.
 struct Surface;
 Surface* CreateSurface(const RECT& screenRect, bool visible);
+// A hidden surface that, shown, lies above every window and takes neither the pointer, the
+// buttons nor the keyboard focus (an ordinary hidden surface where X11 is not the driver).
+Surface* CreateOverlaySurface(const RECT& screenRect);
 // A surface inside a foreign X11 window (by its id), sized to that window's client area;
 // null when there is no X11 display or no such window.
 Surface* CreateForeignSurface(unsigned long x11Window);

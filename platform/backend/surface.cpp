@@ -98,7 +98,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
 }
 
 void ShowSurface(Surface* surface, bool visible) {
-    if (!surface) return;
+    if (!surface || ShowOverlay(surface, visible)) return;
     if (visible) {
         ShowWithoutFocus(surface->window);
     } else {

@@ -16,6 +16,7 @@ struct Surface {
     int presents = 0;
     int64_t presentTick = -1;  // the refresh (counted from the clock's zero) that showed the last paced present
     int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
+    bool overlay = false;  // mapped by hand, outside SDL and any window manager (overlay.cpp)
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -37,6 +38,8 @@ bool SetSwapInterval(int interval);
 void WaitForRefresh(Surface* surface);
 // Presents count again from zero (a capture asked for from now on).
 void ResetPresentCounts();
+// Maps or unmaps an overlay surface; false for other surfaces (SDL shows them).
+bool ShowOverlay(Surface* surface, bool visible);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
 

@@ -11,28 +11,35 @@ namespace platform::gdi {
 namespace {
 
 std::vector<ScreenStrip> g_strips;
-std::vector<backend::Surface*> g_surfaces;  // one per strip, reused as the outline moves
+// One surface per strip, kept and reused as the outline moves: showing a window, and drawing one,
+// cost more than an outline's step can take while the pointer drags it.
+std::vector<backend::Surface*> g_surfaces;
+std::vector<ScreenStrip> g_drawn;  // what each of the first surfaces, the shown ones, shows
 const char g_owner = 0;
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
+bool Same(const ScreenStrip& a, const ScreenStrip& b) { return Same(a.rect, b.rect) && a.color == b.color; }
 
 void Show() {
-    while (g_surfaces.size() > g_strips.size()) {
-        backend::DestroySurface(g_surfaces.back());
-        g_surfaces.pop_back();
-    }
+    for (; g_drawn.size() > g_strips.size(); g_drawn.pop_back()) backend::ShowSurface(g_surfaces[g_drawn.size() - 1], false);
     for (size_t i = 0; i < g_strips.size(); ++i) {
         const ScreenStrip& s = g_strips[i];
+        if (i < g_drawn.size() && Same(g_drawn[i], s)) continue;
         if (i == g_surfaces.size()) {
-            backend::Surface* surface = backend::CreateSurface(s.rect, true);
+            backend::Surface* surface = backend::CreateOverlaySurface(s.rect);
             if (!surface) return;  // no display: the strips stay a record only
-            backend::RaiseSurface(surface, true);
             g_surfaces.push_back(surface);
         } else {
             backend::SetSurfaceRect(g_surfaces[i], s.rect);
         }
+        if (i == g_drawn.size()) {
+            backend::ShowSurface(g_surfaces[i], true);
+            backend::RaiseSurface(g_surfaces[i], true);
+            g_drawn.push_back(s);
+        }
+        g_drawn[i] = s;
         // Over a black desktop the NOTXOR pen shows as the pen's complement.
         COLORREF shown = ~s.color & 0xFFFFFF;
         backend::MakeCurrent(g_surfaces[i], &g_owner);
@@ -48,12 +55,14 @@ void Show() {
 }  // namespace
 
 void ToggleScreenStrip(const RECT& r, COLORREF color) {
-    auto same = std::find_if(g_strips.begin(), g_strips.end(),
-                             [&](const ScreenStrip& s) { return Same(s.rect, r) && s.color == (color & 0xFFFFFF); });
-    if (same != g_strips.end())
-        g_strips.erase(same);
-    else
-        g_strips.push_back(ScreenStrip{r, color & 0xFFFFFF});
+    const ScreenStrip strip{r, color & 0xFFFFFF};
+    auto same = std::find_if(g_strips.begin(), g_strips.end(), [&](const ScreenStrip& s) { return Same(s, strip); });
+    if (same != g_strips.end()) {
+        *same = g_strips.back();  // the others keep their surfaces
+        g_strips.pop_back();
+    } else {
+        g_strips.push_back(strip);
+    }
     Show();
 }
 

@@ -111,12 +111,16 @@ TEST_F(Desktop, TermEndsTheRunWithTheDisplayDialogOverTheSheet) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
-TEST_F(Desktop, ADragLeavesNoOutlineOnTheScreen) {
+TEST_F(Desktop, DragsLeaveNoOutlineOnTheScreen) {
     const ::Window window = Run("/t");
     ASSERT_NE(window, 0u);
     const Box start = BoxOf(window);
-    Drag(start.x + 60, start.y + 10, 150, 100);  // by the caption
-    ASSERT_TRUE(Eventually([&] { return BoxOf(window).x == start.x + 150; })) << "the window did not move";
+    // By the caption, twice: each takes effect once the button is let go.
+    Drag(start.x + 60, start.y + 10, 150, 100);
+    ASSERT_TRUE(Eventually([&] { return BoxOf(window).x == start.x + 150; })) << "the first drag did not move the window";
+    Drag(start.x + 210, start.y + 110, 100, 60);
+    ASSERT_TRUE(Eventually([&] { return BoxOf(window).x == start.x + 250; })) << "the second drag did not move the window";
+    EXPECT_EQ(BoxOf(window).y, start.y + 160);
     Eventually([&] { return Viewable().size() == 1; });
     EXPECT_EQ(Viewable().size(), 1u);
 
