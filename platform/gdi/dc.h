@@ -54,6 +54,9 @@ struct ScreenStrip {
 const std::vector<ScreenStrip>& ScreenStrips();
 // Every window repainting paints over what was drawn on the screen: the strips go.
 void ClearScreenStrips();
+// Puts the strips drawn since last time on the screen. Called once the queue has nothing else, so
+// an outline that moves again before then is shown where it ended up only.
+void ShowScreenStrips();
 
 }  // namespace platform::gdi
 

@@ -15,6 +15,7 @@ std::vector<ScreenStrip> g_strips;
 // cost more than an outline's step can take while the pointer drags it.
 std::vector<backend::Surface*> g_surfaces;
 std::vector<ScreenStrip> g_drawn;  // what each of the first surfaces, the shown ones, shows
+bool g_changed = false;            // g_strips differ from what the surfaces show
 const char g_owner = 0;
 
 bool Same(const RECT& a, const RECT& b) {
@@ -63,12 +64,18 @@ void ToggleScreenStrip(const RECT& r, COLORREF color) {
     } else {
         g_strips.push_back(strip);
     }
-    Show();
+    g_changed = true;
 }
 
 void ClearScreenStrips() {
     if (g_strips.empty()) return;
     g_strips.clear();
+    g_changed = true;
+}
+
+void ShowScreenStrips() {
+    if (!g_changed) return;
+    g_changed = false;
     Show();
 }
 

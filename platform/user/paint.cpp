@@ -107,6 +107,7 @@ bool PaintPending(const Window* w) {
 }  // namespace
 
 void FlushAllCanvases() {
+    gdi::ShowScreenStrips();
     // A window about to paint shows its frame together with what it paints.
     auto windows = TopLevelWindows();
     for (Window* w : windows)
