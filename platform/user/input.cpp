@@ -105,12 +105,6 @@ void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time
     PostInput(m);
 }
 
-Window* KeyTarget(Uint32 windowId) {
-    Window* focus = FocusWindowRef();
-    if (focus && FromHandle(Handle(focus))) return focus;
-    if (Window* active = ActiveWindowRef()) return active;
-    return SurfaceWindow(windowId);
-}
 
 void OnKey(const SDL_KeyboardEvent& e) {
     int vk = VirtualKeyOf(e.keysym.sym);
@@ -119,7 +113,7 @@ void OnKey(const SDL_KeyboardEvent& e) {
     bool down = e.type == SDL_KEYDOWN;
     bool wasDown = g_keyDown[vk];
     g_keyDown[vk] = down;
-    Window* target = KeyTarget(e.windowID);
+    Window* target = KeyboardTarget(SurfaceWindow(e.windowID));
     if (!target) return;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     bool sys = (alt && !(e.keysym.mod & KMOD_CTRL)) || vk == VK_F10 || vk == VK_MENU;
@@ -185,6 +179,13 @@ void OnEvent(const void* p) {
 }  // namespace
 
 void PumpInput() { backend::PumpEvents(OnEvent); }
+
+Window* KeyboardTarget(Window* fallback) {
+    Window* focus = FocusWindowRef();
+    if (focus && FromHandle(Handle(focus))) return focus;
+    if (Window* active = ActiveWindowRef()) return active;
+    return fallback;
+}
 
 int CharacterOf(WPARAM vk, LPARAM l) {
     return CharacterOfKey(static_cast<int>(vk), (l & kShiftBit) != 0, (l & kCapsBit) != 0, (l & kControlBit) != 0);

@@ -164,7 +164,11 @@ BOOL PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
         if (take) g_quit = false;
         return TRUE;
     }
-    for (auto it = g_input.begin(); it != g_input.end(); ++it)
+    for (auto it = g_input.begin(); it != g_input.end(); ++it) {
+        // As typeahead does on Windows, a key goes to the window that has the focus when the key
+        // is read, not when it was typed: keys typed as a dialog appears reach the dialog.
+        if (it->message >= WM_KEYFIRST && it->message <= WM_KEYLAST)
+            it->hwnd = Handle(KeyboardTarget(FromHandle(it->hwnd)));
         if (Matches(it->hwnd, filter, it->message, low, high)) {
             *msg = *it;
             if (take) {
@@ -177,6 +181,7 @@ BOOL PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
             g_messageTime = msg->time;
             return TRUE;
         }
+    }
     FlushAllCanvases();
     for (Window* w : TopLevelWindows())
         if (Window* p = NeedsPaint(w, filter)) {

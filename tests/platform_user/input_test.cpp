@@ -118,4 +118,21 @@ TEST(Input, AcceleratorsTranslateCharactersAndVirtualKeys) {
     EXPECT_EQ(untranslated, 1);  // only "b"
 }
 
+// Keys typed before the focus moves (as a dialog appears) go where the focus is when they are read.
+TEST(Input, KeysGoToTheFocusOfTheirReading) {
+    Recorder r;
+    HWND typedIn = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND focused = r.Create(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    SetFocus(typedIn);
+    Recorder::Pump();
+    r.Clear();
+    platform::testing::PressKey(typedIn, VK_ESCAPE);
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));  // queues the key, takes nothing
+    SetFocus(focused);
+    Recorder::Pump();
+    EXPECT_TRUE(r.Only(typedIn, {WM_KEYDOWN, WM_KEYUP}).empty());
+    EXPECT_EQ(r.Only(focused, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+}
+
 }  // namespace

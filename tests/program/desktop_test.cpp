@@ -91,9 +91,8 @@ TEST_F(Desktop, TheKeyboardComesBackAfterTheSettingsSheet) {
     ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
     Xdo("key a");  // the sheet, over the saver turned into the test window
     ASSERT_TRUE(Eventually([&] { return Viewable().size() == 2 && Focus() != saver; }));
-    // The sheet takes the X focus as it shows, a moment before its own controls have the layer's:
-    // a key read in between goes to the saver window, which the sheet has disabled.
-    Xdo("sleep 0.5 key Escape");
+    // At once: a key typed as the sheet appears still reaches it.
+    Xdo("key Escape");
     ASSERT_TRUE(Eventually([&] { return Viewable().size() == 1; }));
     EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
     Xdo("key Escape");
