@@ -10,7 +10,6 @@ namespace platform::backend {
 namespace {
 
 constexpr int kUnknownRefreshHz = 60;
-constexpr int64_t kCounterPerSecond = 1000000000;
 
 // A software renderer (or a driver without a screen) copies the frame out at once, whatever
 // swap interval it accepted.
@@ -55,7 +54,7 @@ bool SetSwapInterval(int interval) {
 }
 
 void WaitForRefresh(Surface* surface) {
-    const int64_t period = kCounterPerSecond / RefreshHzOf(surface);
+    const int64_t period = kernel::kTicksPerSecond / RefreshHzOf(surface);
     const int64_t tick = kernel::CounterNow() / period;
     if (tick > surface->presentTick) {
         surface->presentTick = tick;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int64_t kTicksPerSecond = 1000000000;  // the counter counts nanoseconds
+using platform::kernel::kTicksPerSecond;
 constexpr int64_t kTicksPerMillisecond = 1000000;
 
 bool manual = false;

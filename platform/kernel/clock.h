@@ -4,6 +4,8 @@
 
 namespace platform::kernel {
 
+constexpr int64_t kTicksPerSecond = 1000000000;  // the performance counter counts nanoseconds
+
 // The performance counter (nanoseconds, the manual clock's when set), whatever the hook that
 // makes it unavailable to the system says.
 int64_t CounterNow();
