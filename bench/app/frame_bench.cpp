@@ -1,8 +1,9 @@
 // One frame of the saver at several sizes and settings: AdvanceScene and RenderScene (ended with
 // glFinish) of the real application on a simulated full-screen display, and the same draws
 // issued by a raw GL program on the same window. Medians over the timed frames; peak memory.
-// Then the start-up of the program itself to its first presented frame, its peak memory, and the
-// rate its test window presents at. Run headless (SDL_VIDEODRIVER=offscreen) or on an X display.
+// Then the start-up of the program itself to its first presented frame and its peak memory, next
+// to a bare GLX program's (the floor of this machine's GL), and the rate its test window presents
+// at. Run headless (SDL_VIDEODRIVER=offscreen) or on an X display.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <poll.h>
@@ -379,11 +380,11 @@ double PeakMiBOf(pid_t process) {
     return 0;
 }
 
-// Runs the program (`mode`: "/t" a test window, "/s" full screen) with a fresh registry and lock,
-// and waits for the capture of its `frame`-th present to be written: the time from the start to
-// then, and the program's peak memory until it is ended `holdMs` later. No frame when the program
-// ended or wrote nothing within a minute.
-Start StartToFrame(const std::filesystem::path& dir, const char* mode, int frame, int holdMs) {
+// Runs `program` (the saver: `mode` "/t" a test window, "/s" full screen) with a fresh registry and
+// lock, and waits for the capture of its `frame`-th present to be written: the time from the start
+// to then, and the program's peak memory until it is ended `holdMs` later. No frame when the
+// program ended or wrote nothing within a minute.
+Start StartToFrame(const std::filesystem::path& dir, const char* program, const char* mode, int frame, int holdMs) {
     std::filesystem::create_directories(dir);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     const std::filesystem::path capture = dir / "first.png";
@@ -396,7 +397,7 @@ Start StartToFrame(const std::filesystem::path& dir, const char* mode, int frame
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         setenv("OCELIVA_CAPTURE", capture.c_str(), 1);
         setenv("OCELIVA_CAPTURE_FRAME", std::to_string(frame).c_str(), 1);
-        execl(OCELIVA_PROGRAM, OCELIVA_PROGRAM, mode, static_cast<char*>(nullptr));
+        execl(program, program, mode, static_cast<char*>(nullptr));
         _exit(127);
     }
     Start result;
@@ -426,12 +427,12 @@ std::filesystem::path BenchDirectory() {
 }
 
 // Launch to the first present, and the peak memory of the run `holdMs` after it.
-void StartUp(benchmark::State& state, const char* mode, int holdMs) {
+void StartUp(benchmark::State& state, const char* program, const char* mode, int holdMs) {
     std::vector<double> ms;
     double peakMiB = 0;
     for (auto _ : state) {
         const auto runDir = BenchDirectory() / ("start-" + std::to_string(++runs));
-        const Start run = StartToFrame(runDir, mode, 1, holdMs);
+        const Start run = StartToFrame(runDir, program, mode, 1, holdMs);
         std::filesystem::remove_all(runDir);
         if (run.ms < 0) return state.SkipWithError("the program showed no frame");
         state.SetIterationTime(run.ms / 1000);
@@ -449,7 +450,7 @@ void TestWindowRate(benchmark::State& state) {
     for (auto _ : state) {
         for (auto [frame, times] : {std::pair{kFirst, &first}, std::pair{kLast, &last}}) {
             const auto runDir = BenchDirectory() / ("rate-" + std::to_string(++runs));
-            const Start run = StartToFrame(runDir, "/t", frame, 0);
+            const Start run = StartToFrame(runDir, OCELIVA_PROGRAM, "/t", frame, 0);
             std::filesystem::remove_all(runDir);
             if (run.ms < 0) return state.SkipWithError("the program showed no frame");
             times->push_back(run.ms);
@@ -476,10 +477,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("RawGl/" + c.Name()).c_str(), RawGl, c)
             ->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    benchmark::RegisterBenchmark("StartUp/test-window", StartUp, "/t", 0)
+    benchmark::RegisterBenchmark("StartUp/test-window", StartUp, OCELIVA_PROGRAM, "/t", 0)
         ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-    // On a 1280 x 720 X display (xvfb-run, SDL_VIDEODRIVER unset) this is the full-screen start.
-    benchmark::RegisterBenchmark("StartUp/full-screen-to-10s", StartUp, "/s", 10000)
+    // On a 1280 x 720 X display (xvfb-run, SDL_VIDEODRIVER unset) this is the full-screen start,
+    // and the floor under it: a bare GLX program's first frame and its renderer's memory.
+    benchmark::RegisterBenchmark("StartUp/full-screen-to-10s", StartUp, OCELIVA_PROGRAM, "/s", 10000)
+        ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/gl-floor-to-10s", StartUp, OCELIVA_GL_FLOOR, nullptr, 10000)
         ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TestWindowRate", TestWindowRate)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
