@@ -387,6 +387,7 @@ HRESULT Device::BeginScene() {
     if (faults.beginSceneCountdown > 0 && --faults.beginSceneCountdown == 0) return D3DERR_INVALIDCALL;
     if (inScene_) return D3DERR_INVALIDCALL;
     inScene_ = true;
+    if (BeginGl()) ShaderProgram::ReleaseCompiler();
     return D3D_OK;
 }
 

@@ -11,6 +11,8 @@
 namespace platform::d3d9 {
 namespace {
 
+bool g_compilerHeld = false;
+
 // A #version line of the source is blanked (its line count kept) so the layer's comes first.
 std::string WithoutVersion(std::string_view source) {
     std::string s(source);
@@ -47,6 +49,7 @@ std::string Log(GLuint object, bool program) {
 
 GLuint Compile(GLenum stage, const std::string& source, std::string* error) {
     GLuint shader = glCreateShader(stage);
+    g_compilerHeld = true;
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
@@ -117,6 +120,12 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Create(std::string_view vertexSour
         program->uniforms_.push_back(std::move(u));
     }
     return program;
+}
+
+void ShaderProgram::ReleaseCompiler() {
+    if (!g_compilerHeld) return;
+    g_compilerHeld = false;
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
 }
 
 ShaderProgram::ShaderProgram(unsigned name) : name_(name) {}

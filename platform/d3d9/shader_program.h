@@ -29,6 +29,11 @@ public:
     static std::unique_ptr<ShaderProgram> Create(std::string_view vertexSource, std::string_view fragmentSource,
                                                  std::string* error);
     ~ShaderProgram();
+    // Once it has compiled a program, GL's compiler keeps a library of its built-in functions,
+    // several MiB, for the next. Programs are made before the scenes that draw with them, so the
+    // device lets it go when a scene begins; a later compile builds it again. Needs the context
+    // current.
+    static void ReleaseCompiler();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 

@@ -452,6 +452,35 @@ TEST_F(DrawTest, UniformsTakeEffectAtTheNextDraw) {
     EXPECT_EQ(p.At(kWidth - 10, 10), (Rgb{0, 0, 0}));
 }
 
+// A scene lets the compiler's built-in functions go: programs made after one still have them.
+TEST_F(DrawTest, ProgramsMadeAfterASceneBeganUseBuiltInFunctions) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    const char* vertex = "in vec3 POSITION0; void main() { gl_Position = vec4(clamp(POSITION0, -1.0, 1.0), 1.0); }";
+    const char* fragment = R"(uniform vec4 colour; out vec4 result;
+        void main() { result = vec4(normalize(colour.rgb), mix(0.0, 1.0, exp2(0.0))); })";
+    struct Vertex {
+        float x, y, z;
+    };
+    const Vertex quad[4] = {{-2, 2, 0.5f}, {2, 2, 0.5f}, {-2, -2, 0.5f}, {2, -2, 0.5f}};
+    for (const float blue : {0.0f, 4.0f}) {
+        auto program = Program(vertex, fragment);
+        ASSERT_TRUE(program);
+        const float colour[4] = {0, 3, blue, 1};
+        program->SetVector(program->FindUniform("colour"), colour);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetFVF(D3DFVF_XYZ);
+        SetShaderProgram(device_, program.get());
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+        SetShaderProgram(device_, nullptr);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_TRUE(Near(PresentAndCapture(device_).At(kWidth / 2, kHeight / 2), {0, blue ? 153 : 255, blue ? 204 : 0}, 2))
+            << "blue " << blue;
+    }
+}
+
 TEST_F(DrawTest, ShaderErrorsAreReportedWithTheStage) {
     device_ = CreateWindowedDevice();
     std::string error;
