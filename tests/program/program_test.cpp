@@ -1,6 +1,6 @@
 // The program as a user starts it, on an X server of the test's own (Xvfb without a window
-// manager): no display to open, the server going away under a run, a preview id that names no
-// window, and the end of a run on SIGTERM.
+// manager): no display to open, the server going away as a run starts and under it, a preview id
+// that names no window, and the end of a run on SIGTERM.
 #include "program_run.h"
 
 #include <X11/Xutil.h>
@@ -50,6 +50,27 @@ TEST(Program, PreviewOfSomethingNotAWindowSaysSoAndEnds) {
                   std::vector<std::string>{"oceliva: the preview window was not found (/p takes its id in decimal, as "
                                            "\"xwininfo -int\" prints it)"})
             << args << ": " << err;
+    }
+}
+
+// Whenever the server goes as a run starts (SDL's start, the GL driver's, the first windows'), the
+// run ends with one line; the GL driver, which talks to the server past Xlib, used to crash.
+TEST(Program, TheServerGoingAsTheRunStartsEndsItWithOneLine) {
+    for (int ms : {0, 30, 60, 90, 120, 160, 200, 250, 300, 400}) {
+        ScratchFolder folder("program-" + std::to_string(ms));
+        XServer server(folder);
+        ASSERT_NE(server.name(), nullptr) << ReadFile(folder.path() / "xvfb.txt");
+        const std::string display = server.name();
+        auto program = Start(folder.path(), display.c_str(), "/s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        server.Kill();
+        ASSERT_TRUE(program->Wait(60)) << ms << " ms: still running a minute after its X server went";
+        EXPECT_EQ(Describe(program->status()), "exit 1") << ms << " ms";
+        const std::string err = ReadFile(folder.path() / "stderr.txt");
+        const std::vector<std::string> lines = ProgramLines(err);
+        EXPECT_TRUE(lines == std::vector<std::string>{"oceliva: cannot open display \"" + display + "\""} ||
+                    lines == std::vector<std::string>{"oceliva: lost the connection to display \"" + display + "\""})
+            << ms << " ms: " << err;
     }
 }
 
