@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -34,29 +35,38 @@ int LostConnection(::Display* display) { EndProgram(LostLine(display ? DisplaySt
 
 // The GL driver talks to the server through xcb, past Xlib: when the server goes while the driver
 // starts, it reads replies that never came and faults, and no I/O error handler hears of it. A
-// fault while the server no longer takes connections is that, and ends the program as a lost
-// connection does; any other fault goes on to the handler there was before.
+// fault once the server has hung up on the program is that, and ends it as a lost connection
+// does; any other fault goes on to the handler there was before.
 struct FaultGuard {
-    sockaddr_un server[2]{};  // the display's abstract socket, then its socket file
-    socklen_t length = 0;     // of either address
+    char socket[32] = {};  // the display's socket, "/tmp/.X11-unix/X<n>"; the abstract one has the same name
     std::string line;
     struct sigaction previous {};
 };
 FaultGuard g_guard;
 
-bool ServerGone() {
-    for (const sockaddr_un& address : g_guard.server) {
-        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (s < 0) return false;
-        const bool reached = connect(s, reinterpret_cast<const sockaddr*>(&address), g_guard.length) == 0;
-        close(s);
-        if (reached) return false;
+bool IsServer(const sockaddr_un& peer, socklen_t length) {
+    const size_t n = strlen(g_guard.socket);
+    const size_t path = offsetof(sockaddr_un, sun_path);
+    if (peer.sun_family != AF_UNIX || length <= path) return false;
+    if (peer.sun_path[0] == '\0')
+        return length == path + 1 + n && std::memcmp(peer.sun_path + 1, g_guard.socket, n) == 0;
+    return std::strncmp(peer.sun_path, g_guard.socket, sizeof peer.sun_path) == 0;
+}
+
+// Only calls that are safe in a signal handler.
+bool ServerHungUp() {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_un peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || !IsServer(peer, length)) continue;
+        pollfd connection{fd, POLLIN | POLLRDHUP, 0};
+        if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR))) return true;
     }
-    return true;
+    return false;
 }
 
 void OnFault(int) {
-    if (ServerGone()) {
+    if (ServerHungUp()) {
         ssize_t written = write(STDERR_FILENO, g_guard.line.data(), g_guard.line.size());
         (void)written;
         _exit(1);
@@ -71,11 +81,8 @@ void GuardAgainstFaultsOfALostServer(const char* display) {
     if (name.size() < 2 || name[0] != ':') return;
     const std::string number = name.substr(1, name.find('.') - 1);
     if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return;
-    const std::string path = "/tmp/.X11-unix/X" + number;
-    for (sockaddr_un& address : g_guard.server) address.sun_family = AF_UNIX;
-    std::memcpy(g_guard.server[0].sun_path + 1, path.c_str(), path.size());  // abstract: a leading NUL
-    std::memcpy(g_guard.server[1].sun_path, path.c_str(), path.size() + 1);
-    g_guard.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    std::memcpy(g_guard.socket, socket.c_str(), socket.size() + 1);
     g_guard.line = "oceliva: " + LostLine(display) + "\n";
     struct sigaction fault {};
     fault.sa_handler = OnFault;
