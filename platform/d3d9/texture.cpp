@@ -1,6 +1,8 @@
 #include "d3d9/texture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "d3d9/gl_state.h"
 #include "d3d9/surface.h"
@@ -39,11 +41,18 @@ HRESULT Texture::Create(Device* device, UINT width, UINT height, UINT levels, DW
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl.swizzle);
+    // Every level starts zeroed. Calloc: a large block comes as zero pages that are never written.
+    const std::unique_ptr<void, decltype(&std::free)> zeros(
+        std::calloc(static_cast<size_t>(width) * height, gl.bytesPerPixel), &std::free);
+    if (!zeros) {
+        t->Release();
+        return E_OUTOFMEMORY;
+    }
     UINT w = width, h = height;
     for (UINT i = 0; i < levels; ++i, w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
-        t->levels_.push_back({w, h, std::vector<BYTE>(static_cast<size_t>(w) * h * gl.bytesPerPixel)});
+        t->levels_.push_back({w, h, {}});
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(gl.internalFormat), static_cast<GLsizei>(w),
-                     static_cast<GLsizei>(h), 0, gl.format, gl.type, t->levels_.back().bytes.data());
+                     static_cast<GLsizei>(h), 0, gl.format, gl.type, zeros.get());
     }
     *out = t;
     return D3D_OK;
@@ -81,6 +90,13 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
             return D3DERR_INVALIDCALL;
         offset = static_cast<size_t>(rect->top) * pitch + static_cast<size_t>(rect->left) * gl_.bytesPerPixel;
     }
+    l.bytes.resize(static_cast<size_t>(pitch) * l.height);
+    if (l.written) {
+        BindForUpload(name_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), gl_.format, gl_.type, l.bytes.data());
+    }
     l.locked = true;
     if (!(flags & D3DLOCK_READONLY)) l.dirty = true;
     locked->Pitch = static_cast<INT>(pitch);
@@ -92,12 +108,18 @@ HRESULT Texture::UnlockRect(UINT level) {
     if (level >= levels_.size() || !levels_[level].locked) return D3DERR_INVALIDCALL;
     Level& l = levels_[level];
     l.locked = false;
-    if (!l.dirty) return D3D_OK;
-    l.dirty = false;
-    BindForUpload(name_);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.width),
-                    static_cast<GLsizei>(l.height), gl_.format, gl_.type, l.bytes.data());
-    if (level == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) glGenerateMipmap(GL_TEXTURE_2D);
+    if (l.dirty) {
+        l.dirty = false;
+        l.written = true;
+        BindForUpload(name_);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.width),
+                        static_cast<GLsizei>(l.height), gl_.format, gl_.type, l.bytes.data());
+        if (level == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            for (Level& generated : levels_) generated.written = true;
+        }
+    }
+    std::vector<BYTE>().swap(l.bytes);
     return D3D_OK;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// 2D textures with their mip levels: each level keeps a copy in memory that LockRect hands out,
-// sent to the GL texture at UnlockRect. Rows run top-down, as D3D addresses them; GL's t = 0 is
-// the first row, so texture coordinates need no flip.
+// 2D textures with their mip levels. GL holds the texels; LockRect hands out a copy of the level
+// (read back from GL once the level has been written), sent to the GL texture and dropped at
+// UnlockRect. Rows run top-down, as D3D addresses them; GL's t = 0 is the first row, so texture
+// coordinates need no flip.
 #include <vector>
 
 #include "d3d9/com_object.h"
@@ -30,8 +31,8 @@ public:
 private:
     struct Level {
         UINT width, height;
-        std::vector<BYTE> bytes;
-        bool locked = false, dirty = false;
+        std::vector<BYTE> bytes;  // while locked
+        bool locked = false, dirty = false, written = false;
     };
     Texture(Device* device, DWORD usage, D3DFORMAT format, D3DPOOL pool)
         : DeviceChild(device), usage_(usage), format_(format), pool_(pool) {}
