@@ -1,6 +1,8 @@
 #pragma once
-// Vertex and index buffers: a copy in memory that Lock hands out, sent to a GL buffer at Unlock.
-// The copy is what lets managed buffers outlive a Reset; GL keeps its own for drawing.
+// Vertex and index buffers: GL holds the contents; Lock hands out a copy in memory, sent to the GL
+// buffer at Unlock. A buffer written through one lock (filled once) drops its copy after it, and a
+// later lock reads GL's back; one written again keeps its copy, so that its locks never wait for
+// draws still reading the GL buffer.
 #include <vector>
 
 #include "d3d9/com_object.h"
@@ -20,13 +22,15 @@ public:
 
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
-    UINT Length() const { return static_cast<UINT>(bytes_.size()); }
+    UINT Length() const { return length_; }
     unsigned GlName() const { return name_; }
     unsigned long long Serial() const { return serial_; }
 
 private:
-    std::vector<BYTE> bytes_;
+    UINT length_;
+    std::vector<BYTE> bytes_;  // empty once dropped
     unsigned name_ = 0;
+    int writes_ = 0;
     unsigned long long serial_;
     int locks_ = 0;
     UINT dirtyBegin_ = 0, dirtyEnd_ = 0;
