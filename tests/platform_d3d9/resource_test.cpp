@@ -1,4 +1,7 @@
 // Reference counts, locks and declarations.
+#include <cstring>
+#include <vector>
+
 #include "device_fixture.h"
 
 namespace d3d9_test {
@@ -82,6 +85,95 @@ TEST_F(ResourceTest, LocksStayInsideTheirResource) {
     EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
     texture->Release();
     EXPECT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3DERR_INVALIDCALL);
+}
+
+// A lock hands out what the level holds: zeros when new, then what earlier locks wrote, in every
+// texture format, whole or through a rectangle, mip levels a device made included.
+TEST_F(ResourceTest, LockedTextureLevelsHoldWhatWasWritten) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    auto read = [](IDirect3DTexture9* texture, UINT level, size_t bytes) {
+        D3DLOCKED_RECT locked{};
+        std::vector<unsigned char> out(bytes);
+        if (texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return std::vector<unsigned char>{};
+        std::memcpy(out.data(), locked.pBits, bytes);
+        texture->UnlockRect(level);
+        return out;
+    };
+    const struct {
+        D3DFORMAT format;
+        size_t bytesPerTexel;
+    } formats[] = {{D3DFMT_A8R8G8B8, 4}, {D3DFMT_X8R8G8B8, 4}, {D3DFMT_R5G6B5, 2}, {D3DFMT_A1R5G5B5, 2},
+                   {D3DFMT_X1R5G5B5, 2}, {D3DFMT_A4R4G4B4, 2}, {D3DFMT_A8, 1},         {D3DFMT_L8, 1},
+                   {D3DFMT_A8L8, 2}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.format);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(8, 4, 2, 0, f.format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        const size_t pitch = 8 * f.bytesPerTexel, bytes = pitch * 4;
+        EXPECT_EQ(read(texture, 0, bytes), std::vector<unsigned char>(bytes, 0));
+        std::vector<unsigned char> texels(bytes);
+        for (size_t i = 0; i < bytes; ++i) texels[i] = static_cast<unsigned char>(i * 37 + 11);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        std::memcpy(locked.pBits, texels.data(), bytes);
+        texture->UnlockRect(0);
+        EXPECT_EQ(read(texture, 0, bytes), texels);
+        // A rectangle of the bottom-right quarter: only it changes.
+        const RECT quarter{4, 2, 8, 4};
+        ASSERT_EQ(texture->LockRect(0, &locked, &quarter, 0), D3D_OK);
+        for (size_t row = 0; row < 2; ++row) {
+            auto* at = static_cast<unsigned char*>(locked.pBits) + row * static_cast<size_t>(locked.Pitch);
+            std::memset(at, 0x5a, 4 * f.bytesPerTexel);
+            std::memset(texels.data() + (2 + row) * pitch + 4 * f.bytesPerTexel, 0x5a, 4 * f.bytesPerTexel);
+        }
+        texture->UnlockRect(0);
+        EXPECT_EQ(read(texture, 0, bytes), texels);
+        EXPECT_EQ(read(texture, 1, 4 * f.bytesPerTexel * 2), std::vector<unsigned char>(4 * f.bytesPerTexel * 2, 0));
+        texture->Release();
+    }
+
+    IDirect3DTexture9* generated = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &generated,
+                                     nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(generated->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const DWORD grey[4] = {0xff404040, 0xff404040, 0xff404040, 0xff404040};
+    std::memcpy(locked.pBits, grey, sizeof grey);
+    generated->UnlockRect(0);
+    EXPECT_EQ(read(generated, 1, 4), std::vector<unsigned char>({0x40, 0x40, 0x40, 0xff}));
+    generated->Release();
+}
+
+// Filled once or rewritten again and again, a buffer's lock hands out what earlier locks wrote.
+TEST_F(ResourceTest, LockedBuffersHoldWhatWasWritten) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    auto contents = [&] {
+        void* data = nullptr;
+        std::vector<unsigned char> out(64);
+        if (vb->Lock(0, 0, &data, D3DLOCK_READONLY) != D3D_OK) return std::vector<unsigned char>{};
+        std::memcpy(out.data(), data, out.size());
+        vb->Unlock();
+        return out;
+    };
+    std::vector<unsigned char> expected(64, 0);
+    EXPECT_EQ(contents(), expected);
+    for (int write = 1; write <= 4; ++write) {
+        SCOPED_TRACE(write);
+        // Every other write covers a part only, the rest keeps what it held.
+        const UINT offset = write % 2 ? 0 : 16, size = write % 2 ? 64 : 8;
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(offset, size, &data, 0), D3D_OK);
+        std::memset(data, write * 17, size);
+        std::memset(expected.data() + offset, write * 17, size);
+        ASSERT_EQ(vb->Unlock(), D3D_OK);
+        EXPECT_EQ(contents(), expected);
+    }
+    vb->Release();
 }
 
 TEST_F(ResourceTest, DrawsStayInsideTheirBuffers) {
