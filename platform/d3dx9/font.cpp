@@ -110,20 +110,23 @@ struct AtlasGlyph {
 
 class Font final : public ComObject<ID3DXFont> {
 public:
-    Font(IDirect3DDevice9* device, std::unique_ptr<FontFace> face) : face_(std::move(face)) { device_.Set(device); }
+    explicit Font(IDirect3DDevice9* device) { device_.Set(device); }
     ~Font() override {
         if (platform::d3d9::GetShaderProgram(device_.get()) == program_.get())
             platform::d3d9::SetShaderProgram(device_.get(), nullptr);
     }
 
-    HRESULT Build() {
+    // The face is needed no further: what is drawn comes from the atlas and the face's metrics.
+    HRESULT Build(const FontFace& face) {
+        ascent_ = face.Ascent();
+        lineHeight_ = face.LineHeight();
         std::string error;
         program_ = ShaderProgram::Create(kVertexSource, kFragmentSource, &error);
         if (!program_) return E_FAIL;
         viewportUniform_ = program_->FindUniform("viewport");
         colourUniform_ = program_->FindUniform("colour");
         program_->SetSamplerStage(program_->FindUniform("glyphs"), 0);
-        return BuildAtlas();
+        return BuildAtlas(face);
     }
 
     INT DrawTextA(LPD3DXSPRITE, LPCSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) override {
@@ -132,7 +135,7 @@ public:
         std::vector<QuadVertex> vertices;
         int width = 0;
         const int lines = Layout(text, length, *rect, format, vertices, width);
-        const int height = lines * face_->LineHeight();
+        const int height = lines * lineHeight_;
         if (format & DT_CALCRECT) {
             rect->right = rect->left + width;
             rect->bottom = rect->top + height;
@@ -147,11 +150,11 @@ public:
     HRESULT OnResetDevice() override { return S_OK; }
 
 private:
-    HRESULT BuildAtlas() {
+    HRESULT BuildAtlas(const FontFace& face) {
         std::vector<platform::d3dx9::GlyphBitmap> bitmaps;
         int x = 1, y = 1, rowHeight = 0;
         for (int c = 0; c < kCharacters; ++c) {
-            bitmaps.push_back(face_->Render(static_cast<unsigned char>(kFirstCharacter + c)));
+            bitmaps.push_back(face.Render(static_cast<unsigned char>(kFirstCharacter + c)));
             const auto& b = bitmaps.back();
             if (x + b.width + 1 > int(kAtlasWidth)) x = 1, y += rowHeight + 1, rowHeight = 0;
             glyphs_[c] = {x, y, b.width, b.height, b.left, b.top, b.advance};
@@ -191,7 +194,7 @@ private:
         int lines = 1;
         width = 0;
         float penX = float(rect.left);
-        float baseline = float(rect.top + face_->Ascent());
+        float baseline = float(rect.top + ascent_);
         for (size_t i = 0; i < length; ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             if ((c == '\n' || c == '\r') && !(format & DT_SINGLELINE)) {
@@ -199,7 +202,7 @@ private:
                 width = std::max(width, int(penX) - int(rect.left));
                 ++lines;
                 penX = float(rect.left);
-                baseline += float(face_->LineHeight());
+                baseline += float(lineHeight_);
                 continue;
             }
             if (c < kFirstCharacter) continue;
@@ -254,7 +257,7 @@ private:
     }
 
     ComRef<IDirect3DDevice9> device_;
-    std::unique_ptr<FontFace> face_;
+    int ascent_ = 0, lineHeight_ = 0;
     std::unique_ptr<ShaderProgram> program_;
     int viewportUniform_ = -1, colourUniform_ = -1;
     ComRef<IDirect3DTexture9> atlas_;
@@ -271,9 +274,9 @@ HRESULT D3DXCreateFontA(LPDIRECT3DDEVICE9 device, INT height, UINT, UINT weight,
     if (!device || !faceName) return D3DERR_INVALIDCALL;
     auto face = FontFace::Open(faceName, height, weight, italic != FALSE);
     if (!face) return E_FAIL;
-    auto* created = new (std::nothrow) Font(device, std::move(face));
+    auto* created = new (std::nothrow) Font(device);
     if (!created) return E_OUTOFMEMORY;
-    const HRESULT hr = created->Build();
+    const HRESULT hr = created->Build(*face);
     if (FAILED(hr)) {
         created->Release();
         return hr;
