@@ -165,23 +165,20 @@ private:
         while (atlasHeight < UINT(y + rowHeight + 1)) atlasHeight *= 2;
         if (atlasHeight > 4096) return E_FAIL;
         IDirect3DTexture9* texture = nullptr;
-        HRESULT hr = device_->CreateTexture(kAtlasWidth, atlasHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
-                                            nullptr);
+        // Coverage only: the program takes the colour from its uniform.
+        HRESULT hr = device_->CreateTexture(kAtlasWidth, atlasHeight, 1, 0, D3DFMT_A8, D3DPOOL_MANAGED, &texture, nullptr);
         if (FAILED(hr)) return hr;
         atlas_ = ComRef<IDirect3DTexture9>(texture);
         atlasHeight_ = atlasHeight;
         D3DLOCKED_RECT locked{};
         if (FAILED(hr = texture->LockRect(0, &locked, nullptr, 0))) return hr;
         for (UINT row = 0; row < atlasHeight; ++row)
-            std::memset(static_cast<BYTE*>(locked.pBits) + size_t(locked.Pitch) * row, 0, kAtlasWidth * 4);
+            std::memset(static_cast<BYTE*>(locked.pBits) + size_t(locked.Pitch) * row, 0, kAtlasWidth);
         for (int c = 0; c < kCharacters; ++c) {
             const auto& b = bitmaps[c];
-            for (int gy = 0; gy < b.height; ++gy) {
-                auto* dst = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) +
-                                                        size_t(locked.Pitch) * (glyphs_[c].y + gy)) + glyphs_[c].x;
-                for (int gx = 0; gx < b.width; ++gx)
-                    dst[gx] = (uint32_t{b.coverage[size_t(gy) * b.width + gx]} << 24) | 0x00ffffffu;
-            }
+            for (int gy = 0; gy < b.height; ++gy)
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + size_t(locked.Pitch) * (glyphs_[c].y + gy) + glyphs_[c].x,
+                            b.coverage.data() + size_t(gy) * b.width, size_t(b.width));
         }
         return texture->UnlockRect(0);
     }
