@@ -56,5 +56,6 @@ HRESULT SaverApp::AdvanceScene() {
         body.Animate(jellyfish[i]->pulseSpeed * dt, jellyfish[i]->pulsePhase,
                      D3DXVECTOR3(position.x, position.y, position.z), orientation);
     }
+    sceneAdvanced = true;
     return S_OK;
 }

@@ -189,6 +189,9 @@ void SaverApp::Paint(HWND window) {
         EndPaint(window, &paint);
         return;
     }
+    // A scene not yet advanced would show its particles and strands piled on one point: the first
+    // frame shows it whole instead.
+    if (!sceneAdvanced) return;
     RenderScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
 }

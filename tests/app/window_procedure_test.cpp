@@ -194,7 +194,7 @@ TEST_F(SaverWindow, EscEndsTheTestWindow) {
     EXPECT_TRUE(Pump());
 }
 
-TEST_F(SaverWindow, PaintsBlackBeforeTheSceneThenRendersAndPresents) {
+TEST_F(SaverWindow, PaintsBlackBeforeTheSceneAndRendersOnceItHasMoved) {
     Open(SaverMode::Test);
     CallLog log;
     RecordingDevice device(log);
@@ -211,6 +211,12 @@ TEST_F(SaverWindow, PaintsBlackBeforeTheSceneThenRendersAndPresents) {
     EXPECT_EQ(pixels[(height / 2) * width + width / 2] & 0xFFFFFF, 0u);
 
     app.InitScene();
+    // Before its first step the scene's particles and strands all stand on one point: not drawn.
+    Send(WM_PAINT);
+    EXPECT_TRUE(log.empty());
+    app.active = 1;
+    app.AdvanceScene();
+    log.clear();
     Send(WM_PAINT);
     EXPECT_EQ(std::count(log.begin(), log.end(), "BeginScene"), 5);
     EXPECT_EQ(log.back(), "Present");
