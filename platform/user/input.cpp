@@ -139,7 +139,14 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         InvalidateAll(w, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (w->visible && !w->minimized) ActivateWindow(w);
+        // A window its modal dialog has disabled is not activated: the keyboard goes back to the
+        // window that is active (the dialog), as a press on the disabled one does.
+        if (!w->enabled) {
+            if (Window* active = ActiveWindowRef(); active && active != w && active->surface)
+                backend::FocusSurface(active->surface);
+        } else if (w->visible && !w->minimized) {
+            ActivateWindow(w);
+        }
         // SDL lets the mouse go with the keyboard focus; a capture of ours outlives a flicker of it.
         if (g_capture && TopLevelOf(g_capture) == w) SDL_CaptureMouse(SDL_TRUE);
         break;

@@ -94,6 +94,7 @@ void Click(HWND window, int x, int y, MouseButton button) {
 
 void MinimizeFromOutside(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED); }
 void RestoreFromOutside(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED); }
+void FocusFromOutside(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED); }
 
 void AnswerMessageBoxes(std::function<int(const std::string&, const std::string&, UINT)> answer) {
     user::g_messageBoxAnswer = std::move(answer);

@@ -135,4 +135,28 @@ TEST(Input, KeysGoToTheFocusOfTheirReading) {
     EXPECT_EQ(r.Only(focused, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
 }
 
+// The keyboard coming to a window its modal dialog has disabled (late, or from a window manager)
+// leaves the dialog active, so the dialog's keys still reach it.
+TEST(Input, ADisabledOwnerGainingTheKeyboardLeavesItsDialogActive) {
+    Recorder r;
+    HWND owner = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    HWND dialog = r.Create(WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, owner);
+    EnableWindow(owner, FALSE);
+    SetActiveWindow(dialog);
+    SetFocus(dialog);
+    Recorder::Pump();
+    platform::testing::FocusFromOutside(owner);
+    Recorder::Pump();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    r.Clear();
+    platform::testing::PressKey(dialog, VK_ESCAPE);
+    Recorder::Pump();
+    EXPECT_EQ(r.Only(dialog, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    // An enabled window gaining it is activated.
+    EnableWindow(owner, TRUE);
+    platform::testing::FocusFromOutside(owner);
+    Recorder::Pump();
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 }  // namespace

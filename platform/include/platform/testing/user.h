@@ -21,9 +21,10 @@ void MoveMouse(HWND window, int x, int y);
 void MouseDown(HWND window, int x, int y, MouseButton button = kLeft);
 void MouseUp(HWND window, int x, int y, MouseButton button = kLeft);
 void Click(HWND window, int x, int y, MouseButton button = kLeft);
-// The window manager minimizing or restoring a top-level window.
+// The window manager minimizing or restoring a top-level window, or giving it the keyboard.
 void MinimizeFromOutside(HWND window);
 void RestoreFromOutside(HWND window);
+void FocusFromOutside(HWND window);
 
 // Message boxes answer at once with what `answer` returns (after their loop has handled what
 // was waiting); a null function lets them wait for the user again.
