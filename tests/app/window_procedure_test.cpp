@@ -9,6 +9,7 @@
 #include "platform/testing.h"
 #include "steering/flock.h"
 #include "tests/app/recording_device.h"
+#include "window_pixels.h"
 
 namespace {
 
@@ -205,10 +206,9 @@ TEST_F(SaverWindow, PaintsBlackBeforeTheSceneAndRendersOnceItHasMoved) {
     InvalidateRect(app.mainWindow, nullptr, FALSE);
     Send(WM_PAINT);
     EXPECT_TRUE(log.empty());
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(platform::testing::ReadWindowPixels(app.mainWindow, &width, &height, &pixels));
-    EXPECT_EQ(pixels[(height / 2) * width + width / 2] & 0xFFFFFF, 0u);
+    WindowPixels pixels;
+    ASSERT_TRUE(pixels.Read(app.mainWindow));
+    EXPECT_EQ(pixels.At(pixels.width / 2, pixels.height / 2) & 0xFFFFFF, 0u);
 
     app.InitScene();
     // Before its first step the scene's particles and strands all stand on one point: not drawn.

@@ -9,6 +9,7 @@
 #include "host_test_support.h"
 #include "recording_host.h"
 #include "scratch_folder.h"
+#include "window_pixels.h"
 
 namespace {
 
@@ -227,11 +228,10 @@ TEST_F(Startup, FullScreenWhoseSecondWindowCannotBeMadeShowsTheErrorBoxOnTheFirs
     EXPECT_FLOAT_EQ(host.monitors[1].boxWidth, 0.0f);
     InvalidateRect(host.mainWindow, nullptr, FALSE);
     UpdateWindow(host.mainWindow);
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(platform::testing::ReadWindowPixels(host.mainWindow, &width, &height, &pixels));
-    ASSERT_EQ(width, 1024);
-    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    WindowPixels pixels;
+    ASSERT_TRUE(pixels.Read(host.mainWindow));
+    ASSERT_EQ(pixels.width, 1024);
+    auto at = [&](int x, int y) { return pixels.At(x, y); };
     EXPECT_EQ(at(10, 10), RGB(0, 0, 0));
     EXPECT_EQ(at(362, 309), RGB(0, 0, 0));       // the frame
     EXPECT_EQ(at(366, 313), GetSysColor(COLOR_WINDOW));

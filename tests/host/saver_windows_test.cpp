@@ -10,6 +10,7 @@
 #include "fake_direct3d.h"
 #include "host_test_support.h"
 #include "paint_over.h"
+#include "window_pixels.h"
 #include "recording_host.h"
 
 namespace {
@@ -139,12 +140,11 @@ TEST_F(SaverWindows, ErrorBoxBouncesAcrossAFullScreenMonitor) {
     PaintOver(host.mainWindow, RGB(255, 255, 255));
     InvalidateRect(host.mainWindow, nullptr, FALSE);
     UpdateWindow(host.mainWindow);
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(platform::testing::ReadWindowPixels(host.mainWindow, &width, &height, &pixels));
-    ASSERT_EQ(width, 1920);
-    ASSERT_EQ(height, 1080);
-    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    WindowPixels pixels;
+    ASSERT_TRUE(pixels.Read(host.mainWindow));
+    ASSERT_EQ(pixels.width, 1920);
+    ASSERT_EQ(pixels.height, 1080);
+    const auto at = [&](int x, int y) { return pixels.At(x, y); };
     const int boxX = static_cast<int>(slot.boxX), boxY = static_cast<int>(slot.boxY);
     EXPECT_EQ(at(boxX < 960 ? 1910 : 10, boxY < 540 ? 1070 : 10), RGB(0, 0, 0)) << "far from the box";
     EXPECT_EQ(at(boxX + 5, boxY + 5), GetSysColor(COLOR_WINDOW)) << "inside the box";
@@ -213,15 +213,14 @@ TEST_F(SaverWindows, ErrorBoxPictureInATestWindow) {
     InvalidateRect(host.mainWindow, nullptr, FALSE);
     UpdateWindow(host.mainWindow);
 
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(platform::testing::ReadWindowPixels(host.mainWindow, &width, &height, &pixels));
+    WindowPixels pixels;
+    ASSERT_TRUE(pixels.Read(host.mainWindow));
     RECT frame;
     GetWindowRect(host.mainWindow, &frame);
     POINT client{0, 0};
     ClientToScreen(host.mainWindow, &client);
     const int dx = client.x - frame.left, dy = client.y - frame.top;
-    auto at = [&](int x, int y) { return pixels[static_cast<size_t>((y + dy) * width + x + dx)]; };
+    auto at = [&](int x, int y) { return pixels.At(x + dx, y + dy); };
 
     const uint32_t black = RGB(0, 0, 0);
     const uint32_t window = GetSysColor(COLOR_WINDOW);
@@ -235,10 +234,11 @@ TEST_F(SaverWindows, ErrorBoxPictureInATestWindow) {
     EXPECT_GT(dark, 100);  // the text
 
     std::vector<unsigned char> rgba;
-    for (uint32_t p : pixels) rgba.insert(rgba.end(), {GetRValue(p), GetGValue(p), GetBValue(p), 255});
+    for (uint32_t p : pixels.pixels) rgba.insert(rgba.end(), {GetRValue(p), GetGValue(p), GetBValue(p), 255});
     const char* folder = std::getenv("OCELIVA_TEST_TMP");
     std::filesystem::create_directories(folder ? folder : "/tmp");
-    platform::backend::WritePng(std::string(folder ? folder : "/tmp") + "/error_box.png", width, height, rgba);
+    platform::backend::WritePng(std::string(folder ? folder : "/tmp") + "/error_box.png", pixels.width, pixels.height,
+                                rgba);
 }
 
 }  // namespace
