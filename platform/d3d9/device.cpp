@@ -387,7 +387,8 @@ HRESULT Device::BeginScene() {
     if (faults.beginSceneCountdown > 0 && --faults.beginSceneCountdown == 0) return D3DERR_INVALIDCALL;
     if (inScene_) return D3DERR_INVALIDCALL;
     inScene_ = true;
-    if (BeginGl()) ShaderProgram::ReleaseCompiler();
+    // Only after programs were made: the scenes of every frame need no GL work here.
+    if (ShaderProgram::CompilerHeld() && BeginGl()) ShaderProgram::ReleaseCompiler();
     return D3D_OK;
 }
 

@@ -122,8 +122,9 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Create(std::string_view vertexSour
     return program;
 }
 
+bool ShaderProgram::CompilerHeld() { return g_compilerHeld; }
+
 void ShaderProgram::ReleaseCompiler() {
-    if (!g_compilerHeld) return;
     g_compilerHeld = false;
     if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
 }

@@ -31,9 +31,9 @@ public:
     ~ShaderProgram();
     // Once it has compiled a program, GL's compiler keeps a library of its built-in functions,
     // several MiB, for the next. Programs are made before the scenes that draw with them, so the
-    // device lets it go when a scene begins; a later compile builds it again. Needs the context
-    // current.
-    static void ReleaseCompiler();
+    // device lets it go when a scene begins after a compile; a later compile builds it again.
+    static bool CompilerHeld();    // a program was compiled since the last release
+    static void ReleaseCompiler();  // needs the context current
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
