@@ -105,7 +105,6 @@ void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time
     PostInput(m);
 }
 
-
 void OnKey(const SDL_KeyboardEvent& e) {
     int vk = VirtualKeyOf(e.keysym.sym);
     g_mods = static_cast<SDL_Keymod>(e.keysym.mod);
