@@ -2,11 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 float Signed(int draw) { return static_cast<float>(draw) * steering::kRandFraction * 2.0f - 1.0f; }
 
-TEST(Random, StartsFromStateOneAndReseeds)
+// In a process of its own (the threadsafe style runs the test binary again for it), where nothing
+// has drawn before, whatever order the other tests run in.
+TEST(RandomDeathTest, StartsFromStateOneBeforeAnySeed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int first = steering::rand();
+            const int second = steering::rand();
+            const int third = steering::rand();
+            std::fprintf(stderr, "draws %d %d %d\n", first, second, third);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "draws 41 18467 6334");
+}
+
+TEST(Random, ReseedingRepeatsTheSequence)
 {
     steering::srand(1);
     EXPECT_EQ(steering::rand(), 41);
