@@ -55,14 +55,16 @@ bool SetSwapInterval(int interval) {
 
 void WaitForRefresh(Surface* surface) {
     const int64_t period = kernel::kTicksPerSecond / RefreshHzOf(surface);
-    const int64_t tick = kernel::CounterNow() / period;
-    if (tick > surface->presentTick) {
-        surface->presentTick = tick;
+    const int64_t now = kernel::CounterNow();
+    const int64_t refresh = now - now % period;  // when the refresh under way began
+    if (refresh > surface->shownRefresh) {
+        surface->shownRefresh = refresh;
         return;
     }
-    // This refresh has shown a frame already: the next one shows this.
-    ++surface->presentTick;
-    kernel::WaitForCounter(surface->presentTick * period);
+    // This refresh has shown a frame already: the next one shows this. Kept as a time, not as a
+    // count of refreshes, so a change of rate never makes it a wait of more than one refresh.
+    surface->shownRefresh = refresh + period;
+    kernel::WaitForCounter(surface->shownRefresh);
 }
 
 }  // namespace platform::backend

@@ -14,7 +14,7 @@ struct Surface {
     SDL_Window* window = nullptr;
     unsigned long foreignParent = 0;  // X11 window the surface was put into, 0 for top-level ones
     int presents = 0;
-    int64_t presentTick = -1;  // the refresh (counted from the clock's zero) that showed the last paced present
+    int64_t shownRefresh = -1;  // when the refresh that showed the last paced present began (counter)
     int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
     bool overlay = false;  // mapped by hand, outside SDL and any window manager (overlay.cpp)
 };

@@ -62,8 +62,8 @@ void WaitForCounter(int64_t count) {
     }
     if (count <= 0) return;
     const timespec until{static_cast<time_t>(count / kTicksPerSecond), static_cast<long>(count % kTicksPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
+    // A signal ends the wait: its handler may have asked the program to end.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
 }  // namespace platform::kernel

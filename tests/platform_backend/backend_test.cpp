@@ -214,4 +214,55 @@ TEST(Backend, IntervalOnePresentsAtMostOnceARefresh) {
     SetDisplays({});
 }
 
+// The wait is counted in time, so it stays within one refresh of the display the surface is on
+// now, however long the run and whatever rate the refreshes had before.
+TEST(Backend, APacedPresentWaitsAtMostARefreshAfterTheRateChanges) {
+    struct Case {
+        const char* name;
+        int fromHz, toHz;
+        bool move;  // onto a second monitor of the new rate, rather than the one monitor's rate changing
+    };
+    const Case cases[] = {
+        {"144 to 60 Hz", 144, 60, false},
+        {"60 to 144 Hz", 60, 144, false},
+        {"onto a 60 Hz monitor from a 144 Hz one", 144, 60, true},
+        {"onto a 144 Hz monitor from a 60 Hz one", 60, 144, true},
+    };
+    ASSERT_TRUE(Init());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display first, second;
+        first.rect = {0, 0, 64, 64};
+        first.desktopMode = {64, 64, c.fromHz};
+        first.modes = {first.desktopMode};
+        second.rect = {64, 0, 128, 64};
+        second.desktopMode = {64, 64, c.toHz};
+        second.modes = {second.desktopMode};
+        SetDisplays({first, second});
+        Surface* s = CreateSurface(RECT{0, 0, 16, 16}, false);
+        ASSERT_NE(s, nullptr);
+        constexpr int64_t hour = 3600LL * 1000000000;
+        platform::testing::UseManualClock(hour + 1234567);
+        Present(s, 1);
+        Present(s, 1);
+        if (c.move) {
+            SetSurfaceRect(s, RECT{80, 0, 96, 16});
+        } else {
+            first.desktopMode.refreshRate = first.modes[0].refreshRate = c.toHz;
+            SetDisplays({first, second});
+        }
+        const int64_t period = 1000000000 / c.toHz;
+        int64_t before = Clock();
+        for (int i = 0; i < 3; ++i) {
+            Present(s, 1);
+            EXPECT_LE(Clock() - before, period) << "present " << i;
+            before = Clock();
+        }
+        EXPECT_EQ(Clock() % period, 0) << "the presents follow the new refreshes";
+        platform::testing::UseRealClock();
+        DestroySurface(s);
+    }
+    SetDisplays({});
+}
+
 }  // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
+#include "kernel/clock.h"
 #include "platform/testing/kernel.h"
 
 namespace {
@@ -53,6 +58,29 @@ TEST_F(ClockTest, TheRealMillisecondTimeIsTheCounterInMilliseconds) {
     EXPECT_LE(before.QuadPart, after.QuadPart);
     EXPECT_GE(ticks, static_cast<DWORD>(before.QuadPart / kMillisecond));
     EXPECT_LE(ticks, static_cast<DWORD>(after.QuadPart / kMillisecond));
+}
+
+// A paced present waits for the counter: a SIGTERM meanwhile must get the program to its end.
+TEST_F(ClockTest, ASignalEndsAWaitForTheCounter) {
+    struct sigaction handler {}, previous {};
+    handler.sa_handler = [](int) {};
+    sigemptyset(&handler.sa_mask);
+    sigaction(SIGUSR1, &handler, &previous);
+    std::atomic<bool> waited{false};
+    const pthread_t waiter = pthread_self();
+    // Again and again, in case the first comes before the wait has begun.
+    std::thread signaller([&] {
+        while (!waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!waited) pthread_kill(waiter, SIGUSR1);
+        }
+    });
+    const int64_t start = platform::kernel::CounterNow();
+    platform::kernel::WaitForCounter(start + 120 * platform::kernel::kTicksPerSecond);
+    waited = true;
+    signaller.join();
+    EXPECT_LT(platform::kernel::CounterNow() - start, 60 * platform::kernel::kTicksPerSecond);
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TEST(ThreadTest, IdlePriorityRunsTheThreadOnlyWhenNothingElseWantsTheProcessor) {
