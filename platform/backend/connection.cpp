@@ -93,6 +93,9 @@ void GuardAgainstFaultsOfALostServer(const char* display) {
 }  // namespace
 
 bool StartVideo() {
+    // A write to a server that has gone (Xlib's, xcb's or the GL driver's) would end the program
+    // by the signal, with no line; ignored, it fails, and the lost connection is reported.
+    signal(SIGPIPE, SIG_IGN);
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (requested && *requested) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;

@@ -115,6 +115,8 @@ protected:
 TEST_P(LiveRun, NamedWindowAndOneLineWhenTheServerGoes) {
     EXPECT_EQ(className_, "oceliva");
     EXPECT_FALSE(transient_) << "a window of its own is nobody's transient";
+    // What a write to the socket of a server that has gone raises, before any read sees the end.
+    program_->Signal(SIGPIPE);
     server_.Kill();
     ASSERT_TRUE(program_->Wait(60)) << "still running a minute after its X server went";
     EXPECT_EQ(Describe(program_->status()), "exit 1");
