@@ -70,25 +70,41 @@ void ActivateOnPress(Window* top, LRESULT hit, UINT message) {
     if (answer == MA_ACTIVATE && FromHandle(Handle(top))) ActivateWindow(top);
 }
 
+// The window a press or move at `screen` over `top` goes to (the capture's, if any), and the hit.
+Window* MouseTarget(Window* top, POINT screen, LRESULT* hit) {
+    Window* target = g_capture && FromHandle(Handle(g_capture)) ? g_capture : top ? ChildAt(top, screen) : nullptr;
+    if (!target) return nullptr;
+    *hit = g_capture ? HTCLIENT : Send(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    return FromHandle(Handle(target)) ? target : nullptr;
+}
+
+// A client message in the target's client coordinates, or the non-client one with the hit.
+void Aim(MSG& m, Window* target, LRESULT hit, UINT clientMsg, UINT ncMsg) {
+    m.hwnd = Handle(target);
+    if (hit == HTCLIENT) {
+        RECT c = ClientScreenRect(target);
+        m.message = clientMsg;
+        m.wParam = KeyFlags();
+        m.lParam = MAKELPARAM(m.pt.x - c.left, m.pt.y - c.top);
+    } else {
+        m.message = ncMsg;
+        m.wParam = static_cast<WPARAM>(hit);
+        m.lParam = MAKELPARAM(m.pt.x, m.pt.y);
+    }
+}
+
 void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time, bool down, UINT button) {
     POINT screen{top->rect.left + x, top->rect.top + y};
     g_cursor = screen;
-    Window* target = g_capture && FromHandle(Handle(g_capture)) ? g_capture : ChildAt(top, screen);
-    LRESULT hit = g_capture ? HTCLIENT : Send(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-    if (!FromHandle(Handle(target))) return;
+    LRESULT hit = HTNOWHERE;
+    Window* target = MouseTarget(top, screen, &hit);
+    if (!target) return;
     if (down) {
         ActivateOnPress(top, hit, clientMsg);
         if (!FromHandle(Handle(target))) return;
     }
-    MSG m{Handle(target), clientMsg, KeyFlags(), 0, time, screen};
-    if (hit == HTCLIENT) {
-        RECT c = ClientScreenRect(target);
-        m.lParam = MAKELPARAM(screen.x - c.left, screen.y - c.top);
-    } else {
-        m.message = ncMsg;
-        m.wParam = static_cast<WPARAM>(hit);
-        m.lParam = MAKELPARAM(screen.x, screen.y);
-    }
+    MSG m{nullptr, clientMsg, 0, 0, time, screen};
+    Aim(m, target, hit, clientMsg, ncMsg);
     if (down) {
         // A second press close in time and place is a double click for CS_DBLCLKS classes.
         bool dbl = (target->cls.style & CS_DBLCLKS) && g_lastClick.window == m.hwnd && g_lastClick.button == button &&
@@ -199,6 +215,16 @@ int CharacterOf(WPARAM vk, LPARAM l) {
 
 bool ShiftOf(LPARAM l) { return (l & kShiftBit) != 0; }
 bool ControlOf(LPARAM l) { return (l & kControlBit) != 0; }
+
+void AddressMouse(MSG& m) {
+    constexpr UINT kNonClientToClient = WM_MOUSEMOVE - WM_NCMOUSEMOVE;  // alike for every button message
+    const UINT clientMsg = m.message < WM_MOUSEFIRST ? m.message + kNonClientToClient : m.message;
+    LRESULT hit = HTNOWHERE;
+    if (Window* target = MouseTarget(TopLevelOf(FromHandle(WindowFromPoint(m.pt))), m.pt, &hit))
+        Aim(m, target, hit, clientMsg, clientMsg - kNonClientToClient);
+    else
+        m.hwnd = nullptr;
+}
 
 void SendSetCursor(const MSG& m) {
     if (g_capture) return;

@@ -14,6 +14,9 @@ int CharacterOf(WPARAM virtualKey, LPARAM lParam);
 // The shift and control state a key message was made with.
 bool ShiftOf(LPARAM keyLParam);
 bool ControlOf(LPARAM keyLParam);
+// Points a mouse message whose window has gone at the window under its point now (or the
+// capture), as hit-tested now; nowhere when there is none.
+void AddressMouse(MSG& msg);
 // Sent before each mouse message is handed out.
 void SendSetCursor(const MSG& msg);
 

@@ -75,7 +75,9 @@ void ForgetWindow(Window* w) {
     HWND h = Handle(w);
     auto mine = [h](const MSG& m) { return m.hwnd == h; };
     g_posted.erase(std::remove_if(g_posted.begin(), g_posted.end(), mine), g_posted.end());
-    g_input.erase(std::remove_if(g_input.begin(), g_input.end(), mine), g_input.end());
+    // Input outlives the window it was read for: when read, it goes where input goes then.
+    for (MSG& m : g_input)
+        if (mine(m)) m.hwnd = nullptr;
     g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [h](const Timer& t) { return t.window == h; }), g_timers.end());
     w->update.clear();
 }
@@ -169,6 +171,8 @@ BOOL PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
         // is read, not when it was typed: keys typed as a dialog appears reach the dialog.
         if (it->message >= WM_KEYFIRST && it->message <= WM_KEYLAST)
             it->hwnd = Handle(KeyboardTarget(FromHandle(it->hwnd)));
+        else if (!it->hwnd)
+            AddressMouse(*it);
         if (Matches(it->hwnd, filter, it->message, low, high)) {
             *msg = *it;
             if (take) {

@@ -135,6 +135,45 @@ TEST(Input, KeysGoToTheFocusOfTheirReading) {
     EXPECT_EQ(r.Only(focused, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
 }
 
+// Input read for a window that is destroyed before it is handed out (the first of two Esc presses
+// ends a dialog) goes where input goes when it is read: here, to the owner under the dialog.
+TEST(Input, InputQueuedForADestroyedWindowGoesWhereInputGoesWhenRead) {
+    Recorder r;
+    HWND owner = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+    HWND dialog = r.Create(WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, owner);
+    SetActiveWindow(dialog);
+    SetFocus(dialog);
+    Recorder::Pump();
+    r.handler = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (w == dialog && (message == WM_KEYDOWN || message == WM_LBUTTONDOWN)) {
+            SetActiveWindow(owner);
+            DestroyWindow(dialog);
+        }
+        return false;
+    };
+
+    r.Clear();
+    platform::testing::PressKey(dialog, VK_ESCAPE);
+    platform::testing::PressKey(dialog, VK_ESCAPE);
+    Recorder::Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(r.Only(owner, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
+
+    // A press that ends a window: the release, read for it too, reaches the window under the point.
+    dialog = r.Create(WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, owner);
+    Recorder::Pump();
+    r.Clear();
+    platform::testing::MouseDown(dialog, 10, 20);
+    platform::testing::MouseUp(dialog, 10, 20);
+    Recorder::Pump();
+    EXPECT_FALSE(IsWindow(dialog));
+    const auto releases = r.Of(WM_LBUTTONUP);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].window, owner);
+    EXPECT_EQ(GET_X_LPARAM(releases[0].lParam), 60);
+    EXPECT_EQ(GET_Y_LPARAM(releases[0].lParam), 70);
+}
+
 // The keyboard coming to a window its modal dialog has disabled (late, or from a window manager)
 // leaves the dialog active, so the dialog's keys still reach it.
 TEST(Input, ADisabledOwnerGainingTheKeyboardLeavesItsDialogActive) {
