@@ -148,9 +148,17 @@ std::shared_ptr<const RegistryText> Read(const std::string& file) {
 }
 
 bool Update(const std::string& file, const std::function<bool(RegistryText&)>& change) {
+    // What was last said of each file that has failed since it was last written: one save sets
+    // many values, and a failure that stays the same is said once.
+    static std::map<std::string, std::string> said;
     std::string error;
-    if (Write(file, change, &error)) return true;
-    std::fprintf(stderr, "registry: cannot write %s: %s\n", file.c_str(), error.c_str());
+    if (Write(file, change, &error)) {
+        said.erase(file);
+        return true;
+    }
+    std::string& last = said[file];
+    if (last != error) std::fprintf(stderr, "registry: cannot write %s: %s\n", file.c_str(), error.c_str());
+    last = error;
     return false;
 }
 

@@ -20,7 +20,7 @@ std::shared_ptr<const RegistryText> Read(const std::string& file);
 
 // Applies `change` to the file's current content and writes the result back when `change`
 // returns true. A file that does not parse is first kept aside. false, said on stderr, when it
-// cannot be written.
+// cannot be written (once for as long as the reason stays the same).
 bool Update(const std::string& file, const std::function<bool(RegistryText&)>& change);
 
 }  // namespace platform::registry

@@ -333,6 +333,49 @@ TEST_F(HostileFileTest, AFileSizeLimitFailsTheWriteAndLeavesTheFile) {
     EXPECT_TRUE(Starting(folder, "user.reg.new").empty());
 }
 
+// Several writes in a row, as a save makes them: a failure is said once for as long as its
+// reason stays; after a write that succeeds, or another reason, it is said again.
+TEST_F(HostileFileTest, AFailedWriteIsSaidOnceUntilItsReasonChanges) {
+    WriteAll(file, kFive);
+    const fs::path lock = file.string() + ".lock";
+    struct Step {
+        const char* name;
+        void (*change)(const fs::path& file, const fs::path& lock);
+        LONG write;
+        const char* says;  // "" for nothing
+    } steps[] = {
+        {"made read-only", [](const fs::path& file, const fs::path&) { fs::permissions(file, fs::perms(0444)); },
+         ERROR_ACCESS_DENIED, "it is read-only"},
+        {"writable again", [](const fs::path& file, const fs::path&) { fs::permissions(file, fs::perms(0644)); },
+         ERROR_SUCCESS, ""},
+        {"read-only again", [](const fs::path& file, const fs::path&) { fs::permissions(file, fs::perms(0444)); },
+         ERROR_ACCESS_DENIED, "it is read-only"},
+        {"lock file a folder",
+         [](const fs::path&, const fs::path& lock) {
+             fs::remove(lock);
+             fs::create_directory(lock);
+         },
+         ERROR_ACCESS_DENIED, "cannot open the lock file"},
+        {"lock file gone, file still read-only", [](const fs::path&, const fs::path& lock) { fs::remove(lock); },
+         ERROR_ACCESS_DENIED, "it is read-only"},
+        {"writable at last", [](const fs::path& file, const fs::path&) { fs::permissions(file, fs::perms(0644)); },
+         ERROR_SUCCESS, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change(file, lock);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(WriteGlow(), s.write);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        if (*s.says) {
+            EXPECT_TRUE(Has(said, "cannot write " + file.string()) && Has(said, s.says)) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+}
+
 TEST_F(HostileFileTest, ChangesMadeByOthersAreSeenByAReaderThatParsedTheFileBefore) {
     WriteAll(file, kFive);
     EXPECT_EQ(ReadNum(), 5);

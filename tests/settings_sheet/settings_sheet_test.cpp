@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/settings_sheet.h"
@@ -15,6 +17,7 @@
 namespace {
 
 namespace pt = platform::testing;
+namespace fs = std::filesystem;
 constexpr const char* kKey = "Software\\Quarnel\\Oceliva";
 
 class SettingsSheet : public ::testing::Test {
@@ -106,6 +109,60 @@ TEST_F(SettingsSheet, OkStoresThePageWithinItsLimitsEvenUnchanged) {
     EXPECT_EQ(ReadDwordValue(kKey, "NumofP"), 20000u);
     EXPECT_EQ(ReadDwordValue(kKey, "ExitonMouse"), 0u);
     EXPECT_TRUE(KeyExists("Software\\Quarnel\\Oceliva\\Screen 1"));
+}
+
+// The sheet's key and its screen's key in place, so that OK tries every value.
+constexpr const char* kBothKeys = "[Software\\Quarnel\\Oceliva]\n[Software\\Quarnel\\Oceliva\\Screen 1]\n";
+
+TEST_F(SettingsSheet, OkThatCannotBeSavedSaysSoOnce) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& file);
+        const char* says;
+    } cases[] = {
+        {"read-only file",
+         [](const fs::path& file) {
+             std::ofstream(file) << kBothKeys;
+             fs::permissions(file, fs::perms(0444));
+         },
+         "it is read-only"},
+        {"link to /dev/null", [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
+         "which is not a regular file"},
+        {"lock file that is a folder",
+         [](const fs::path& file) {
+             std::ofstream(file) << kBothKeys;
+             fs::create_directory(file.string() + ".lock");
+         },
+         "cannot open the lock file"},
+        {"link into a missing folder",
+         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone" / "user.reg", file); },
+         "No such file or directory"},
+    };
+    pt::OnDialogOpen([](HWND sheet) { pt::ClickControl(GetDlgItem(sheet, IDOK)); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch.path() / c.name;
+        fs::create_directories(folder);
+        pt::SetRegistryDirectory(folder.string());
+        const std::string file = pt::RegistryFile(HKEY_CURRENT_USER);
+        c.plant(file);
+        ReadDwordValue(kKey, "Num");  // a file that cannot be read says so here, before the save
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(app.ShowSettings(), 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("cannot write " + file), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+
+        // Mended, the file takes a write again, which ends what was said of it.
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
 }
 
 TEST_F(SettingsSheet, CancelStoresNothing) {
