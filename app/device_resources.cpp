@@ -64,6 +64,7 @@ HRESULT SaverApp::CreateDeviceResources() {
     if (!particles) {
         CreateParticleSystem();
         CreateAnimals();
+        sceneAdvanced = false;
     }
     CheckShaderSupport();
 

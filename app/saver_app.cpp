@@ -135,6 +135,7 @@ void SaverApp::SetJellyfishCount(int32_t oldCount, int32_t newCount) {
             WireBody(*animal);
             PlaceCamera(*animal->body);
             jellyfish.push_back(std::move(animal));
+            sceneAdvanced = false;
         }
     } else {
         while (jellyfish.size() > target) jellyfish.pop_back();

@@ -105,7 +105,8 @@ public:
     uint32_t particleCountBeforeSettings = 8000;
     float spriteScale = 1.0f;
     BYTE paintBlack = 1;
-    // Set by the first AdvanceScene: until then the bodies and particles have no vertices to draw.
+    // Set by AdvanceScene, cleared wherever bodies or particles are made: until their first step
+    // they have no vertices to draw.
     bool sceneAdvanced = false;
     BYTE showFrameRate = 0;
     BYTE alwaysOnTop = 0;

@@ -144,8 +144,11 @@ void SaverApp::RunSettingsCommand() {
     if (device) {
         if (settings.jellyfishCount != jellyfishBefore)
             SetJellyfishCount(static_cast<int32_t>(jellyfishBefore), static_cast<int32_t>(settings.jellyfishCount));
-        if (settings.particleCount != particleCountBeforeSettings && particles)
+        // Every particle is born again, and the buffer holds none of them until the next step.
+        if (settings.particleCount != particleCountBeforeSettings && particles) {
             particles->Resize(device, settings.particleCount);
+            sceneAdvanced = false;
+        }
     }
 
     if (adapterCount > 0 && adapters[0]) {
@@ -189,8 +192,8 @@ void SaverApp::Paint(HWND window) {
         EndPaint(window, &paint);
         return;
     }
-    // A scene not yet advanced would show its particles and strands piled on one point: the first
-    // frame shows it whole instead.
+    // Bodies or particles not stepped since they were made would show piled on one point: the
+    // next frame shows them in place instead.
     if (!sceneAdvanced) return;
     RenderScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);

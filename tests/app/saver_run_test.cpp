@@ -189,6 +189,31 @@ TEST_F(SaverRun, DeviceResourcesWireEveryBodyAndComeBackAfterDestruction) {
     Stop(app);
 }
 
+// Bodies and particles made again with the device resources stand on one point until their first
+// step: a paint before it presents nothing.
+TEST_F(SaverRun, APaintAfterTheObjectsAreMadeAgainWaitsForTheirFirstStep) {
+    SaverApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, 2));
+    auto presents = [&] {
+        bool presented = false;
+        platform::testing::CaptureFrame(1, [&](int, int, const std::vector<unsigned char>&) { presented = true; });
+        app.HandleMessage(app.mainWindow, WM_PAINT, 0, 0);
+        return presented;
+    };
+    app.active = 1;
+    app.AdvanceScene();
+    EXPECT_TRUE(presents());
+
+    app.OnDeviceLost();
+    app.DestroyDeviceResources();
+    ASSERT_EQ(app.CreateDeviceResources(), S_OK);
+    ASSERT_EQ(app.RestoreDeviceResources(), S_OK);
+    EXPECT_FALSE(presents());
+    app.AdvanceScene();
+    EXPECT_TRUE(presents());
+    Stop(app);
+}
+
 // A creation that misses an object releases everything it made and fails, so the host shows its
 // error box; the next creation makes the scene's objects again from the start.
 TEST_F(SaverRun, AFailedCreationLeavesNothingBehindAndTheNextOneStartsAfresh) {

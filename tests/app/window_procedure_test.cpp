@@ -7,6 +7,7 @@
 #include "app/saver_app.h"
 #include "paint_over.h"
 #include "platform/testing.h"
+#include "scratch_folder.h"
 #include "steering/flock.h"
 #include "tests/app/recording_device.h"
 #include "window_pixels.h"
@@ -226,6 +227,56 @@ TEST_F(SaverWindow, PaintsBlackBeforeTheSceneAndRendersOnceItHasMoved) {
     Send(WM_PAINT);
     EXPECT_TRUE(log.empty());
     app.errorMode = 0;
+}
+
+// Jellyfish or particles the sheet's OK makes stand on one point until they are stepped: a paint
+// before that presents nothing, and every other paint a frame as before.
+TEST_F(SaverWindow, APaintAfterTheSheetWaitsForWhatItMadeToBeStepped) {
+    ScratchFolder scratch{"window-procedure"};
+    platform::testing::SetRegistryDirectory(scratch.path().string());
+    Open(SaverMode::Test);
+    CallLog log;
+    RecordingDevice device(log);
+    app.device = &device;
+    app.settings.jellyfishCount = 2;
+    app.InitScene();
+    app.active = 1;
+    app.AdvanceScene();
+    auto presents = [&] {
+        log.clear();
+        Send(WM_PAINT);
+        return !log.empty() && log.back() == "Present";
+    };
+    ASSERT_TRUE(presents());
+
+    struct Case {
+        const char* change;
+        int trackbar, key, button;
+        bool waits;
+    };
+    const Case cases[] = {{"one jellyfish more", 1023, VK_RIGHT, IDOK, true},
+                          {"one jellyfish fewer", 1023, VK_LEFT, IDOK, false},
+                          {"more particles", 1010, VK_RIGHT, IDOK, true},
+                          {"fewer particles", 1010, VK_LEFT, IDOK, true},
+                          {"a jellyfish more, cancelled", 1023, VK_RIGHT, IDCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        platform::testing::OnDialogOpen([&](HWND sheet) {
+            HWND page = GetWindow(sheet, GW_CHILD);
+            while (page && !GetDlgItem(page, c.trackbar)) page = GetWindow(page, GW_HWNDNEXT);
+            ASSERT_NE(page, nullptr);
+            platform::testing::PressKeyOn(GetDlgItem(page, c.trackbar), c.key);
+            platform::testing::ClickControl(GetDlgItem(sheet, c.button));
+        });
+        Send(WM_COMMAND, 40008);
+        platform::testing::OnDialogOpen(nullptr);
+        Pump();
+        EXPECT_EQ(presents(), !c.waits);
+        app.AdvanceScene();
+        EXPECT_TRUE(presents());
+    }
+    EXPECT_EQ(app.jellyfish.size(), 2u);
+    EXPECT_EQ(app.particles->Count(), 8000u);
 }
 
 TEST_F(SaverWindow, ADragMovesOnlyTheOutlineUntilItEnds) {
