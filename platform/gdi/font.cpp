@@ -5,7 +5,6 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,11 +37,9 @@ std::string FindFile(const std::string& family, bool bold, bool italic) {
     auto key = std::make_tuple(family, bold, italic);
     if (auto it = found.find(key); it != found.end()) return it->second;
     std::string file;
-    static const bool started = [] {
-        bool ok = FcInit();
-        if (ok) std::atexit(FcFini);  // fontconfig's caches go with the process, not before
-        return ok;
-    }();
+    // Never finished: other libraries in the process (the text of Wayland's window decorations)
+    // may hold fontconfig's caches to the end, and finishing it under them aborts the exit.
+    static const bool started = FcInit();
     if (started) {
         FcPattern* p = FcPatternCreate();
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

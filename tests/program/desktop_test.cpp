@@ -1,7 +1,6 @@
 // The program under a user's keyboard and mouse (xdotool) on a desktop without a window manager:
 // the keyboard after the settings sheet, a signal while dialogs are open, the outline of a drag.
 #include <cstdlib>
-#include <functional>
 
 #include "program_run.h"
 
@@ -70,15 +69,6 @@ protected:
         if (children) XFree(children);
         return out;
     }
-    // True once `done` holds, looked at every 50 ms for up to 30 s (a loaded machine, a sanitizer build).
-    static bool Eventually(const std::function<bool()>& done) {
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); std::chrono::steady_clock::now() < until;) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return done();
-    }
-
     ScratchFolder folder_{"desktop"};
     XServer server_{folder_};
     ::Display* x_ = nullptr;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -173,6 +174,15 @@ private:
     std::unique_ptr<Process> process_;
     std::string name_;
 };
+
+// True once `done` holds, looked at every 50 ms for up to `seconds` (a loaded machine, a sanitizer build).
+inline bool Eventually(const std::function<bool()>& done, int seconds = 30) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
 
 // The viewable top-level window with the name, waited for up to two minutes (a loaded machine,
 // a sanitizer build); 0 when the program ended first or none came.
