@@ -23,6 +23,8 @@ struct Surface {
 Surface* NewSurface(SDL_Window* window);
 // The X11 display and window of an SDL window; false on another video driver.
 bool X11Window(SDL_Window* window, _XDisplay** display, unsigned long* x11);
+// True when the window is on SDL's Wayland driver.
+bool OnWayland(SDL_Window* window);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
 // Called by Present of the main surface with the drawn frame bound.

@@ -1,4 +1,5 @@
-// What the window manager is told of a surface besides its icon: its name, class and owner.
+// What the window manager is told of a surface besides its icon: its name, class and owner, and
+// on Wayland its full-screen state.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,6 +35,18 @@ std::string Utf8(const std::string& latin1) {
 }
 
 }  // namespace
+
+bool OnWayland(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND;
+}
+
+// Only the compositor can lay a Wayland window over its panels; an X11 window is placed as any.
+void SetSurfaceFullScreen(Surface* surface, bool fullScreen) {
+    if (surface && OnWayland(surface->window))
+        SDL_SetWindowFullscreen(surface->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
 
 void DescribeToWindowManager(SDL_Window* window) {
     ::Display* d = nullptr;

@@ -61,12 +61,14 @@ bool EnterFullScreen(HWND handle, int display, const backend::DisplayMode& mode)
     w->fullScreenDisplay = display;
     RECT r = backend::Displays()[static_cast<size_t>(display)].rect;
     SetWindowPos(handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    backend::SetSurfaceFullScreen(w->surface, true);
     return true;
 }
 
 void LeaveFullScreen(HWND handle) {
     Window* w = FromHandle(handle);
     if (!w || w->fullScreenDisplay < 0) return;
+    backend::SetSurfaceFullScreen(w->surface, false);
     backend::RestoreDisplayMode(w->fullScreenDisplay);
     w->fullScreenDisplay = -1;
 }

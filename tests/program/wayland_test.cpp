@@ -1,5 +1,5 @@
 // The program on a Wayland compositor (weston, drawing into a window on the test's own Xvfb,
-// which gives it a seat; DISPLAY unset for the program): the ends of a run.
+// which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen state.
 #include <cstdlib>
 
 #include "program_run.h"
@@ -133,6 +133,16 @@ TEST_F(Weston, TheTestWindowAndTheSettingsEndWithZeroOnEscAndTerm) {
         EXPECT_EQ(Describe(program_->status()), "exit 0") << what;
         EXPECT_EQ(ProgramLines(ReadFile(folder_.path() / "stderr.txt")), std::vector<std::string>{}) << what;
     }
+}
+
+TEST_F(Weston, TheSaverIsFullScreenOverThePanel) {
+    Run("/s");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(Eventually([&] { return BlackAtTheTop() > 0.5; }, 10))
+        << "the top rows are " << BlackAtTheTop() * 100 << "% black";
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
 }  // namespace
