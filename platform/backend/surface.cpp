@@ -101,6 +101,7 @@ void ShowSurface(Surface* surface, bool visible) {
     if (!surface || ShowOverlay(surface, visible)) return;
     if (visible) {
         ShowWithoutFocus(surface->window);
+        ParentToOwner(surface);
     } else {
         ReleaseOrphanedWindow(surface);
         SDL_HideWindow(surface->window);

@@ -17,6 +17,7 @@ struct Surface {
     int64_t shownRefresh = -1;  // when the refresh that showed the last paced present began (counter)
     int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
     bool overlay = false;  // mapped by hand, outside SDL and any window manager (overlay.cpp)
+    unsigned owner = 0;  // Wayland: the SDL window id of the owner, made the parent at each show
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -25,6 +26,8 @@ Surface* NewSurface(SDL_Window* window);
 bool X11Window(SDL_Window* window, _XDisplay** display, unsigned long* x11);
 // True when the window is on SDL's Wayland driver.
 bool OnWayland(SDL_Window* window);
+// Makes the owner set by SetSurfaceOwner the parent of a shown Wayland surface.
+void ParentToOwner(Surface* surface);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
 // Called by Present of the main surface with the drawn frame bound.

@@ -42,6 +42,14 @@ bool OnWayland(SDL_Window* window) {
     return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND;
 }
 
+// A Wayland window has a parent only while both are shown (the compositor hands the keyboard back
+// to it when the child goes), so it is named again at every show.
+void ParentToOwner(Surface* surface) {
+    SDL_Window* owner = surface->owner ? SDL_GetWindowFromID(surface->owner) : nullptr;
+    if (owner && (SDL_GetWindowFlags(surface->window) & SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN))
+        SDL_SetWindowModalFor(surface->window, owner);
+}
+
 // Only the compositor can lay a Wayland window over its panels; an X11 window is placed as any.
 void SetSurfaceFullScreen(Surface* surface, bool fullScreen) {
     if (surface && OnWayland(surface->window))
@@ -68,6 +76,11 @@ void SetSurfaceTitle(Surface* surface, const std::string& text) {
 void SetSurfaceOwner(Surface* surface, Surface* owner) {
     ::Display* d = nullptr;
     ::Window w = 0, o = 0;
+    if (surface && OnWayland(surface->window)) {
+        surface->owner = owner && owner != surface ? SDL_GetWindowID(owner->window) : 0;
+        ParentToOwner(surface);
+        return;
+    }
     if (!surface || !X11Window(surface->window, &d, &w)) return;
     if (owner && owner != surface && X11Window(owner->window, &d, &o))
         XSetTransientForHint(d, w, o);

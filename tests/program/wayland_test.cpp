@@ -1,5 +1,6 @@
 // The program on a Wayland compositor (weston, drawing into a window on the test's own Xvfb,
-// which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen state.
+// which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen
+// state, the sheet's parent.
 #include <cstdlib>
 
 #include "program_run.h"
@@ -140,6 +141,25 @@ TEST_F(Weston, TheSaverIsFullScreenOverThePanel) {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(Eventually([&] { return BlackAtTheTop() > 0.5; }, 10))
         << "the top rows are " << BlackAtTheTop() * 100 << "% black";
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The parent is what lets a compositor hand the keyboard back to the owner when the sheet goes.
+TEST_F(Weston, TheSettingsSheetIsAChildOfTheTestWindow) {
+    Run("/t", {"WAYLAND_DEBUG=client"});  // the requests on standard error
+    if (HasFatalFailure()) return;
+    const auto log = folder_.path() / "stderr.txt";
+    const std::string start = ReadFile(log);
+    const std::string request = "get_toplevel(new id xdg_toplevel@";
+    const size_t at = start.find(request);
+    ASSERT_NE(at, std::string::npos) << "no window was made";
+    const std::string window = "xdg_toplevel@" + start.substr(at + request.size(), start.find(')', at) - at - request.size());
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter"); })) << "the keyboard never came";
+    Key("a");
+    Eventually([&] { return Logged("xdg_toplevel", "set_parent"); });
+    EXPECT_NE(ReadFile(log).find(".set_parent(" + window + ")"), std::string::npos) << "the sheet is no child of " << window;
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
