@@ -2,7 +2,7 @@
 oceliva_packages=(cmake ninja-build g++ clang pkg-config libsdl2-dev libepoxy-dev zlib1g-dev
   libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libgtest-dev libgmock-dev
   libbenchmark-dev libx11-dev libxext-dev libgl-dev xvfb x11-utils xdotool libgl1-mesa-dri
-  weston)
+  weston twm openbox)
 
 oceliva_install() {
   local missing=()
