@@ -71,9 +71,12 @@ void SetSurfaceIcon(Surface* surface, int width, int height, const std::vector<u
 void SetSurfaceTitle(Surface* surface, const std::string& text);
 // The surface stays with its owner (transient for it); null for a window of its own.
 void SetSurfaceOwner(Surface* surface, Surface* owner);
-// The full-screen state a compositor gives a surface over its whole display (Wayland; on X11 the
-// surface's rectangle alone makes it full screen).
+// The full-screen state a compositor gives a surface over its whole display (Wayland; on X11 see
+// SetSurfaceManaged).
 void SetSurfaceFullScreen(Surface* surface, bool fullScreen);
+// False takes the surface from the window manager, which then neither frames, moves nor
+// focuses it (a full-screen window on X11); true hands it back. Its keyboard focus stays.
+void SetSurfaceManaged(Surface* surface, bool managed);
 // The size of the icon last set (test hooks); 0x0 for none.
 void GetSurfaceIconSize(Surface* surface, int* width, int* height);
 // The SDL window id of the surface (events name their window by it); 0 for null.

@@ -1,5 +1,6 @@
 // The keyboard focus of surfaces. With a window manager it is asked to activate a window; without
-// one nobody moves the X input focus but this program, and SDL hands it to every window it maps.
+// one, or for a window it does not manage, nobody moves the X input focus but this program, and
+// SDL hands it to every window it maps without a manager.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -54,7 +55,7 @@ void FocusSurface(Surface* surface) {
     if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host
     ::Display* d = nullptr;
     ::Window x = 0;
-    if (!X11Window(surface->window, &d, &x) || WindowManagerRuns(d)) {
+    if (!X11Window(surface->window, &d, &x) || (!surface->unmanaged && WindowManagerRuns(d))) {
         if (SDL_GetKeyboardFocus() != surface->window) SDL_RaiseWindow(surface->window);
         return;
     }

@@ -37,6 +37,16 @@ void RequestCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
+bool Shown(Surface* surface) { return (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0; }
+
+// A window the manager leaves alone lies over every window it manages, however the manager stacks
+// them: one of ours shown or raised is put back over it, as over any other window of ours.
+void StackOverUnmanaged(Surface* surface) {
+    if (surface->unmanaged || !Shown(surface)) return;
+    for (Surface* s : g_surfaces)
+        if (s->unmanaged && Shown(s)) StackUnder(s, surface);
+}
+
 }  // namespace
 
 Surface* NewSurface(SDL_Window* window) {
@@ -102,6 +112,7 @@ void ShowSurface(Surface* surface, bool visible) {
     if (visible) {
         ShowWithoutFocus(surface->window);
         ParentToOwner(surface);
+        StackOverUnmanaged(surface);
     } else {
         ReleaseOrphanedWindow(surface);
         SDL_HideWindow(surface->window);
@@ -112,6 +123,7 @@ void RaiseSurface(Surface* surface, bool topmost) {
     if (!surface) return;
     SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
     SDL_RaiseWindow(surface->window);
+    StackOverUnmanaged(surface);
 }
 
 void SetSurfaceCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -18,6 +18,7 @@ struct Surface {
     int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
     bool overlay = false;  // mapped by hand, outside SDL and any window manager (overlay.cpp)
     unsigned owner = 0;  // Wayland: the SDL window id of the owner, made the parent at each show
+    bool unmanaged = false;  // full screen: left alone by the window manager (window_manager.cpp)
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -45,6 +46,9 @@ void WaitForRefresh(Surface* surface);
 void ResetPresentCounts();
 // Maps or unmaps an overlay surface; false for other surfaces (SDL shows them).
 bool ShowOverlay(Surface* surface, bool visible);
+// Puts an unmanaged surface directly under another one, or under the frame the window manager
+// gave it.
+void StackUnder(Surface* surface, Surface* above);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
 

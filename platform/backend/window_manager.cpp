@@ -1,5 +1,5 @@
-// What the window manager is told of a surface besides its icon: its name, class and owner, and
-// on Wayland its full-screen state.
+// What the window manager is told of a surface besides its icon: its name, class and owner, its
+// full-screen state on Wayland and, on X11, whether it manages the surface at all.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,6 +34,19 @@ std::string Utf8(const std::string& latin1) {
     return out;
 }
 
+// A withdrawn window is the root's child again once the window manager has taken its frame away;
+// mapped before that, it would show inside the frame.
+void WaitUntilUnframed(::Display* d, ::Window w) {
+    for (int tries = 0; tries < 200; ++tries) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        const bool unframed = !XQueryTree(d, w, &root, &parent, &children, &count) || parent == root;
+        if (children) XFree(children);
+        if (unframed) return;
+        SDL_Delay(5);
+    }
+}
+
 }  // namespace
 
 bool OnWayland(SDL_Window* window) {
@@ -50,7 +63,8 @@ void ParentToOwner(Surface* surface) {
         SDL_SetWindowModalFor(surface->window, owner);
 }
 
-// Only the compositor can lay a Wayland window over its panels; an X11 window is placed as any.
+// Only the compositor can lay a Wayland window over its panels; an X11 one is taken from the
+// window manager instead (SetSurfaceManaged).
 void SetSurfaceFullScreen(Surface* surface, bool fullScreen) {
     if (surface && OnWayland(surface->window))
         SDL_SetWindowFullscreen(surface->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -86,6 +100,52 @@ void SetSurfaceOwner(Surface* surface, Surface* owner) {
         XSetTransientForHint(d, w, o);
     else
         XDeleteProperty(d, w, XA_WM_TRANSIENT_FOR);
+    XFlush(d);
+}
+
+void StackUnder(Surface* surface, Surface* above) {
+    ::Display* d = nullptr;
+    ::Window w = 0, top = 0;
+    if (!X11Window(surface->window, &d, &w) || !X11Window(above->window, &d, &top)) return;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return;
+        if (children) XFree(children);
+        if (parent == root) break;
+        top = parent;
+    }
+    XWindowChanges c{};
+    c.sibling = top;
+    c.stack_mode = Below;
+    XConfigureWindow(d, w, CWSibling | CWStackMode, &c);
+    XFlush(d);
+}
+
+// A window manager only looks at override-redirect when a window is mapped: a shown window is
+// withdrawn and mapped again. Unmanaged, it holds the keyboard, as a manager may hand the focus
+// elsewhere when the window leaves it; keys still go to whichever window of ours has the focus.
+void SetSurfaceManaged(Surface* surface, bool managed) {
+    ::Display* d = nullptr;
+    ::Window w = 0;
+    if (!surface || surface->foreignParent || surface->unmanaged != managed || !X11Window(surface->window, &d, &w))
+        return;
+    surface->unmanaged = !managed;
+    if (managed) XUngrabKeyboard(d, CurrentTime);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const bool shown = (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0;
+    if (shown) {
+        SDL_HideWindow(surface->window);
+        WaitUntilUnframed(d, w);
+    }
+    XSetWindowAttributes a{};
+    a.override_redirect = managed ? False : True;
+    XChangeWindowAttributes(d, w, CWOverrideRedirect, &a);
+    if (shown) ShowWithoutFocus(surface->window);
+    if (focus == w) FocusSurface(surface);
+    if (shown && !managed) XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     XFlush(d);
 }
 

@@ -59,6 +59,8 @@ bool EnterFullScreen(HWND handle, int display, const backend::DisplayMode& mode)
         !backend::SetDisplayMode(display, mode))
         return false;
     w->fullScreenDisplay = display;
+    // Unframed and in place under any window manager, as screen savers on X11 are.
+    backend::SetSurfaceManaged(w->surface, false);
     RECT r = backend::Displays()[static_cast<size_t>(display)].rect;
     SetWindowPos(handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
     backend::SetSurfaceFullScreen(w->surface, true);
@@ -71,6 +73,9 @@ void LeaveFullScreen(HWND handle) {
     backend::SetSurfaceFullScreen(w->surface, false);
     backend::RestoreDisplayMode(w->fullScreenDisplay);
     w->fullScreenDisplay = -1;
+    // A window that goes on with a caption is an ordinary one again; a popup stays over its
+    // monitor, unframed, until it goes (the end of a run).
+    if (HasCaption(w->style)) backend::SetSurfaceManaged(w->surface, true);
 }
 
 int AddSurfaceListener(std::function<void(HWND, SurfaceEvent)> listener) { return AddListener(std::move(listener)); }

@@ -1,5 +1,7 @@
-// The program under a user's keyboard and mouse (xdotool) on a desktop without a window manager:
-// the keyboard after the settings sheet, a signal while dialogs are open, the outline of a drag.
+// The program under a user's keyboard and mouse (xdotool) on a desktop without a window manager,
+// and under window managers that honour full-screen requests (openbox) or not (twm): the full-screen
+// window, the keyboard after the settings sheet, a signal while dialogs are open, the outline of a
+// drag.
 #include <cstdlib>
 
 #include "program_run.h"
@@ -25,6 +27,22 @@ protected:
     }
     void TearDown() override {
         if (x_) XCloseDisplay(x_);  // before the server goes
+    }
+
+    // The window manager (a program) on the server, once it has taken the root's substructure.
+    void StartWindowManager(const char* program) {
+        manager_ = std::make_unique<Process>(
+            std::vector<std::string>{program},
+            std::vector<std::string>{"DISPLAY=" + std::string(server_.name()), "HOME=" + folder_.path().string(),
+                                     "PATH=/usr/bin:/bin"},
+            (folder_.path() / "manager.txt").string());
+        ASSERT_TRUE(Eventually([&] { return manager_->Ended() || ManagerRuns(); }) && !manager_->Ended())
+            << program << ": " << ReadFile(folder_.path() / "manager.txt");
+    }
+    // The manager is the one client that redirects the root's substructure.
+    bool ManagerRuns() {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(x_, DefaultRootWindow(x_), &a) && (a.all_event_masks & SubstructureRedirectMask);
     }
 
     // The program's window with the title, once it shows.
@@ -56,6 +74,19 @@ protected:
         XGetWindowAttributes(x_, w, &a);
         return Box{a.x, a.y, a.width, a.height};
     }
+    // Where the window's own area is on the screen, inside any frame a manager gave it.
+    Box ScreenBoxOf(::Window w) {
+        Box b = BoxOf(w);
+        ::Window child = 0;
+        XTranslateCoordinates(x_, w, DefaultRootWindow(x_), 0, 0, &b.x, &b.y, &child);
+        return b;
+    }
+    bool Unmanaged(::Window w) {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(x_, w, &a) && a.override_redirect;
+    }
+    // The program's windows that show, framed or not.
+    int Shown() { return static_cast<int>(ViewableNamed(x_, kTitle).size()); }
     // The viewable top-level windows.
     std::vector<::Window> Viewable() {
         ::Window root, parent, *children = nullptr;
@@ -72,23 +103,82 @@ protected:
     ScratchFolder folder_{"desktop"};
     XServer server_{folder_};
     ::Display* x_ = nullptr;
+    std::unique_ptr<Process> manager_;  // ends before the server
     std::unique_ptr<Process> program_;
 };
 
-TEST_F(Desktop, TheKeyboardComesBackAfterTheSettingsSheet) {
+// No window manager, one that frames every window whatever it asks for (twm), and one that honours
+// full-screen requests (openbox).
+struct Manager {
+    const char* name;
+    const char* program;  // empty: none; null: not installed
+};
+void PrintTo(const Manager& m, std::ostream* out) { *out << m.name; }
+
+class UnderManager : public Desktop, public ::testing::WithParamInterface<Manager> {
+protected:
+    void SetUp() override {
+        Desktop::SetUp();
+        if (!GetParam().program) GTEST_SKIP() << GetParam().name << " is not installed";
+        if (*GetParam().program) StartWindowManager(GetParam().program);
+    }
+    // The full-screen window covers the screen exactly, from its top-left corner, shown and left
+    // alone by any manager (which would frame it, move it, or give the keyboard elsewhere).
+    void ExpectCoversTheScreen(::Window saver) {
+        XWindowAttributes root{};
+        XGetWindowAttributes(x_, DefaultRootWindow(x_), &root);
+        auto covers = [&] {
+            const Box b = ScreenBoxOf(saver);
+            return Showing(saver) && Unmanaged(saver) && b.x == 0 && b.y == 0 && b.width == root.width &&
+                   b.height == root.height;
+        };
+        EXPECT_TRUE(Eventually(covers)) << "the full-screen window is at +" << ScreenBoxOf(saver).x << "+"
+                                        << ScreenBoxOf(saver).y << ", " << ScreenBoxOf(saver).width << "x"
+                                        << ScreenBoxOf(saver).height << (Unmanaged(saver) ? "" : ", managed");
+    }
+    bool Showing(::Window w) {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable;
+    }
+};
+
+TEST_P(UnderManager, TheKeyboardComesBackAfterTheSettingsSheet) {
     const ::Window saver = Run("/s");
     ASSERT_NE(saver, 0u);
+    ExpectCoversTheScreen(saver);
     ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
     Xdo("key a");  // the sheet, over the saver turned into the test window
-    ASSERT_TRUE(Eventually([&] { return Viewable().size() == 2 && Focus() != saver; }));
+    ASSERT_TRUE(Eventually([&] { return Shown() == 2 && Focus() != saver; }));
     // At once: a key typed as the sheet appears still reaches it.
     Xdo("key Escape");
-    ASSERT_TRUE(Eventually([&] { return Viewable().size() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return Shown() == 1; }));
+    EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
+    ExpectCoversTheScreen(saver);
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The test window is an ordinary one the manager may frame and move; full screen again, it is not.
+TEST_P(UnderManager, FSwitchesToAnOrdinaryWindowAndBack) {
+    const ::Window saver = Run("/s");
+    ASSERT_NE(saver, 0u);
+    ExpectCoversTheScreen(saver);
+    ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
+    Xdo("key f");
+    ASSERT_TRUE(Eventually([&] { return !Unmanaged(saver) && Showing(saver) && ScreenBoxOf(saver).width < 1024; }));
+    EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
+    Xdo("key f");
+    ExpectCoversTheScreen(saver);
     EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
     Xdo("key Escape");
     ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, UnderManager,
+                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
+                         [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
 TEST_F(Desktop, TermEndsTheRunWithTheDisplayDialogOverTheSheet) {
     const ::Window sheet = Run("/c");

@@ -1,6 +1,7 @@
 #pragma once
-// The program as a user starts it, on an X server of the test's own (Xvfb without a window
-// manager): the process, its environment and standard error, the server, its windows.
+// The program as a user starts it, on an X server of the test's own (Xvfb, without a window
+// manager unless a test starts one): the process, its environment and standard error, the
+// server, its windows.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -184,24 +185,36 @@ inline bool Eventually(const std::function<bool()>& done, int seconds = 30) {
     return done();
 }
 
-// The viewable top-level window with the name, waited for up to two minutes (a loaded machine,
-// a sanitizer build); 0 when the program ended first or none came.
+// The viewable windows with the name among the root's children or, under a window manager, inside
+// its frames.
+inline void ViewableNamed(::Display* x, ::Window under, const char* name, std::vector<::Window>* found) {
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(x, under, &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
+        char* text = nullptr;
+        if (XFetchName(x, children[i], &text) && text && std::strcmp(text, name) == 0) found->push_back(children[i]);
+        if (text) XFree(text);
+        ViewableNamed(x, children[i], name, found);
+    }
+    if (children) XFree(children);
+}
+
+inline std::vector<::Window> ViewableNamed(::Display* x, const char* name) {
+    std::vector<::Window> found;
+    ViewableNamed(x, DefaultRootWindow(x), name, &found);
+    return found;
+}
+
+// The first of them, waited for up to two minutes (a loaded machine, a sanitizer build); 0 when
+// the program ended first or none came.
 inline ::Window WaitForWindow(::Display* x, const char* name, Process& program) {
     for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
          !program.Ended() && std::chrono::steady_clock::now() < until;) {
-        ::Window root, parent, *children = nullptr, found = 0;
-        unsigned count = 0;
-        XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* text = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(x, children[i], &text) && text && std::strcmp(text, name) == 0 &&
-                XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            if (text) XFree(text);
-        }
-        if (children) XFree(children);
-        if (found) return found;
+        const std::vector<::Window> found = ViewableNamed(x, name);
+        if (!found.empty()) return found.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
