@@ -65,12 +65,15 @@ bool ServerHungUp() {
     return false;
 }
 
+void EndIfTheServerHungUp() {
+    if (!ServerHungUp()) return;
+    ssize_t written = write(STDERR_FILENO, g_guard.line.data(), g_guard.line.size());
+    (void)written;
+    _exit(1);
+}
+
 void OnFault(int) {
-    if (ServerHungUp()) {
-        ssize_t written = write(STDERR_FILENO, g_guard.line.data(), g_guard.line.size());
-        (void)written;
-        _exit(1);
-    }
+    EndIfTheServerHungUp();
     sigaction(SIGSEGV, &g_guard.previous, nullptr);  // the fault comes again, to that handler
 }
 
@@ -88,6 +91,9 @@ void GuardAgainstFaultsOfALostServer(const char* display) {
     fault.sa_handler = OnFault;
     sigemptyset(&fault.sa_mask);
     sigaction(SIGSEGV, &fault, &g_guard.previous);
+    // A write to the gone server fails quietly (SIGPIPE is ignored), so a start that then fails
+    // (no GL context on a dead connection) would end the run as if all were well.
+    std::atexit(EndIfTheServerHungUp);
 }
 
 }  // namespace
