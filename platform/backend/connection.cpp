@@ -20,7 +20,7 @@ namespace platform::backend {
 namespace {
 
 // Nothing may run after the display is gone: atexit handlers and static destructors would talk
-// to it (or to fontconfig, whose caches the fonts still hold).
+// to it.
 [[noreturn]] void EndProgram(const std::string& why) {
     std::fprintf(stderr, "oceliva: %s\n", why.c_str());
     std::fflush(nullptr);
