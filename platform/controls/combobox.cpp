@@ -20,10 +20,34 @@ struct ComboState {
     int droppedHeight = 0;  // the height the template gives, list included
     HWND list = nullptr;    // the pop-up while dropped
     int hot = -1;           // the list's highlighted item
+    int top = 0;            // the list's first row shown
+    int beforeDrop = -1;    // the selection when the list dropped down, which Escape gives back
     bool focused = false;
 };
 
 int ItemHeight(HWND combo) { return std::max(FontHeight(combo) + 2, 8); }
+
+// The pop-up's height, its border included: as many rows as fit in the dropped height, at most 12.
+int ListHeight(HWND combo) {
+    ComboState* s = StateOf<ComboState>(combo);
+    RECT r;
+    GetWindowRect(combo, &r);
+    int rows = std::max(1, std::min(static_cast<int>(s->items.size()), 12));
+    int height = std::min(rows * ItemHeight(combo) + 2, std::max(s->droppedHeight - (r.bottom - r.top), ItemHeight(combo) + 2));
+    if (static_cast<int>(s->items.size()) * ItemHeight(combo) + 2 < height) height = static_cast<int>(s->items.size()) * ItemHeight(combo) + 2;
+    return std::max(height, ItemHeight(combo) + 2);
+}
+
+int ListRows(HWND combo) { return std::max(1, (ListHeight(combo) - 2) / ItemHeight(combo)); }
+
+// Scrolls the list as little as shows `row`.
+void ShowRow(HWND combo, int row) {
+    ComboState* s = StateOf<ComboState>(combo);
+    if (row < 0) return;
+    const int rows = ListRows(combo);
+    if (row < s->top) s->top = row;
+    else if (row >= s->top + rows) s->top = row - rows + 1;
+}
 
 void CloseList(HWND combo) {
     ComboState* s = StateOf<ComboState>(combo);
@@ -31,16 +55,40 @@ void CloseList(HWND combo) {
     HWND list = s->list;
     s->list = nullptr;
     DestroyWindow(list);
+    InvalidateRect(combo, nullptr, TRUE);
     NotifyParent(combo, CBN_CLOSEUP);
 }
 
-// The user's choice: the parent hears of it only when the selection changes.
-void Choose(HWND combo, int index) {
+// The parent hears of a selection only when it changes.
+void Select(HWND combo, int index) {
     ComboState* s = StateOf<ComboState>(combo);
-    if (index < 0 || index >= static_cast<int>(s->items.size()) || index == s->selection) return;
+    if (index == s->selection) return;
     s->selection = index;
     InvalidateRect(combo, nullptr, TRUE);
     NotifyParent(combo, CBN_SELCHANGE);
+}
+
+// The user's choice of an item.
+void Choose(HWND combo, int index) {
+    if (index >= 0 && index < static_cast<int>(StateOf<ComboState>(combo)->items.size())) Select(combo, index);
+}
+
+// The item a navigation key leads to from `from`, or -1 for other keys; a page keeps one row of
+// the last in sight.
+int Step(HWND combo, WPARAM key, int from) {
+    const int count = static_cast<int>(StateOf<ComboState>(combo)->items.size());
+    const int page = std::max(1, ListRows(combo) - 1);
+    int to = from;
+    switch (key) {
+    case VK_UP: case VK_LEFT: to = from - 1; break;
+    case VK_DOWN: case VK_RIGHT: to = from + 1; break;
+    case VK_PRIOR: to = from - page; break;
+    case VK_NEXT: to = from + page; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = count - 1; break;
+    default: return -1;
+    }
+    return count > 0 ? std::clamp(to, 0, count - 1) : -1;
 }
 
 void OpenList(HWND combo) {
@@ -49,19 +97,39 @@ void OpenList(HWND combo) {
     NotifyParent(combo, CBN_DROPDOWN);
     RECT r;
     GetWindowRect(combo, &r);
-    int rows = std::max(1, std::min(static_cast<int>(s->items.size()), 12));
-    int height = std::min(rows * ItemHeight(combo) + 2, std::max(s->droppedHeight - (r.bottom - r.top), ItemHeight(combo) + 2));
-    if (static_cast<int>(s->items.size()) * ItemHeight(combo) + 2 < height) height = static_cast<int>(s->items.size()) * ItemHeight(combo) + 2;
-    height = std::max(height, ItemHeight(combo) + 2);
     HWND owner = combo;
     while (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD) owner = GetParent(owner);
-    s->hot = s->selection;
-    s->list = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kComboListClass, "", WS_POPUP | WS_BORDER, r.left, r.bottom,
-                              r.right - r.left, height, owner, nullptr, nullptr, nullptr);
+    s->hot = s->beforeDrop = s->selection;
+    s->top = 0;
+    ShowRow(combo, s->hot);
+    // The keyboard stays with the combo box: the list is never active, whoever gives it the keyboard.
+    s->list = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, "", WS_POPUP | WS_BORDER,
+                              r.left, r.bottom, r.right - r.left, ListHeight(combo), owner, nullptr, nullptr, nullptr);
     if (!s->list) return;
     SetWindowLongPtrA(s->list, kStateSlot, reinterpret_cast<LONG_PTR>(combo));
     ShowWindow(s->list, SW_SHOWNOACTIVATE);
     InvalidateRect(s->list, nullptr, TRUE);
+    InvalidateRect(combo, nullptr, TRUE);
+}
+
+// Keys while the list is down: the selection follows the highlight, Enter, F4 and Alt+arrow take
+// it up, Escape takes it up with the selection it dropped down with. Every key stays here.
+void ListKey(HWND combo, WPARAM key, bool alt) {
+    ComboState* s = StateOf<ComboState>(combo);
+    if (key == VK_RETURN || key == VK_F4 || (alt && (key == VK_UP || key == VK_DOWN))) {
+        const int hot = s->hot;
+        CloseList(combo);
+        Choose(combo, hot);
+    } else if (key == VK_ESCAPE) {
+        const int before = s->beforeDrop < static_cast<int>(s->items.size()) ? s->beforeDrop : -1;
+        CloseList(combo);
+        Select(combo, before);
+    } else if (int to = Step(combo, key, s->hot); to >= 0) {
+        s->hot = to;
+        ShowRow(combo, to);
+        InvalidateRect(s->list, nullptr, FALSE);
+        Select(combo, to);
+    }
 }
 
 void PaintField(HWND combo) {
@@ -189,35 +257,25 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     case CB_GETDROPPEDSTATE: return s->list != nullptr;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a second press soon after the first drops the list or takes it up all the same
         SetFocus(combo);
         if (s->list) CloseList(combo);
         else OpenList(combo);
-        InvalidateRect(combo, nullptr, TRUE);
         return 0;
-    case WM_KEYDOWN:
-        if (s->list) {
-            if (wParam == VK_UP || wParam == VK_DOWN) {
-                s->hot = std::clamp(s->hot + (wParam == VK_UP ? -1 : 1), 0, std::max(0, count - 1));
-                InvalidateRect(s->list, nullptr, TRUE);
-            } else if (wParam == VK_RETURN || wParam == VK_F4) {
-                int hot = s->hot;
-                CloseList(combo);
-                Choose(combo, hot);
-            } else if (wParam == VK_ESCAPE) {
-                CloseList(combo);
-            }
-            InvalidateRect(combo, nullptr, TRUE);
-            return 0;
-        }
-        if (wParam == VK_F4) OpenList(combo);
-        if (wParam == VK_UP || wParam == VK_LEFT) Choose(combo, std::max(0, s->selection - 1));
-        if (wParam == VK_DOWN || wParam == VK_RIGHT) Choose(combo, std::min(count - 1, s->selection + 1));
-        if (wParam == VK_HOME) Choose(combo, 0);
-        if (wParam == VK_END) Choose(combo, count - 1);
+    case WM_SYSKEYDOWN:
+    case WM_KEYDOWN: {
+        // Alt+Up and Alt+Down come as system keys; other system keys are the window's (Alt+F4).
+        const bool alt = (lParam & (LPARAM{1} << 29)) != 0, arrow = wParam == VK_UP || wParam == VK_DOWN;
+        if (message == WM_SYSKEYDOWN && !(alt && arrow)) break;
+        if (s->list) ListKey(combo, wParam, alt);
+        else if (wParam == VK_F4 || (alt && arrow)) OpenList(combo);
+        else Choose(combo, Step(combo, wParam, s->selection));
         return 0;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s->focused = message == WM_SETFOCUS;
+        if (!s->focused) CloseList(combo);  // the list goes with the keyboard
         InvalidateRect(combo, nullptr, TRUE);
         return 0;
     case WM_ENABLE:
@@ -236,7 +294,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     ComboState* s = combo && IsWindow(combo) ? StateOf<ComboState>(combo) : nullptr;
     if (!s || s->list != list) return DefWindowProcA(list, message, wParam, lParam);
     const int rowHeight = ItemHeight(combo);
-    auto rowAt = [&](LPARAM lp) { return GET_Y_LPARAM(lp) / rowHeight; };
+    auto rowAt = [&](LPARAM lp) { return s->top + GET_Y_LPARAM(lp) / rowHeight; };
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -246,8 +304,8 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         FillColour(dc, c, COLOR_WINDOW);
         HGDIOBJ old = SelectControlFont(dc, combo);
         SetBkMode(dc, TRANSPARENT);
-        for (size_t i = 0; i < s->items.size(); ++i) {
-            RECT row{c.left, static_cast<int>(i) * rowHeight, c.right, static_cast<int>(i + 1) * rowHeight};
+        for (size_t i = static_cast<size_t>(s->top); i < s->items.size(); ++i) {
+            RECT row{c.left, (static_cast<int>(i) - s->top) * rowHeight, c.right, (static_cast<int>(i) - s->top + 1) * rowHeight};
             bool hot = static_cast<int>(i) == s->hot;
             if (hot) FillColour(dc, row, COLOR_HIGHLIGHT);
             SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -268,7 +326,6 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         int row = rowAt(lParam);
         CloseList(combo);
         Choose(combo, row);
-        InvalidateRect(combo, nullptr, TRUE);
         return 0;
     }
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
@@ -283,7 +340,14 @@ HWND DroppedList(HWND combo) {
     return s ? s->list : nullptr;
 }
 
-int ComboItemHeight(HWND combo) { return ItemHeight(combo); }
+RECT DroppedItemRect(HWND combo, int index) {
+    ComboState* s = IsWindow(combo) ? StateOf<ComboState>(combo) : nullptr;
+    if (!s || !s->list) return RECT{};
+    RECT c;
+    GetClientRect(s->list, &c);
+    const int height = ItemHeight(combo), y = (index - s->top) * height;
+    return RECT{0, y, c.right, y + height};
+}
 
 void RegisterComboBox() {
     RegisterControlClass("ComboBox", ComboProc, CS_DBLCLKS);

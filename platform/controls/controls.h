@@ -49,9 +49,10 @@ bool CommonMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRE
 // Registers a control class with the extra slots above.
 void RegisterControlClass(const char* name, WNDPROC proc, UINT style = 0);
 
-// The pop-up list of a dropped combo box (null when closed) and the height of its rows.
+// The pop-up list of a dropped combo box (null when closed), and where it shows an item (client
+// coordinates of the list; empty when closed).
 HWND DroppedList(HWND combo);
-int ComboItemHeight(HWND combo);
+RECT DroppedItemRect(HWND combo, int index);
 
 // The control's font (WM_SETFONT), selected into `dc` for its painting.
 HFONT ControlFont(HWND control);

@@ -55,8 +55,8 @@ void ChooseComboItem(HWND combo, int index) {
     ClickControl(combo);
     HWND list = DroppedList(combo);
     if (!list) return;
-    int rowHeight = ComboItemHeight(combo);
-    ClickAt(list, 5, index * rowHeight + rowHeight / 2);
+    RECT row = DroppedItemRect(combo, index);
+    ClickAt(list, 5, (row.top + row.bottom) / 2);
 }
 
 void SelectTab(HWND tab, int index) {

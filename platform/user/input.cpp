@@ -154,9 +154,10 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         InvalidateAll(w, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // A window its modal dialog has disabled is not activated: the keyboard goes back to the
-        // window that is active (the dialog), as a press on the disabled one does.
-        if (!w->enabled) {
+        // A window its modal dialog has disabled is not activated, nor one that never is (a
+        // drop-down list): the keyboard goes back to the window that is active (the dialog), as a
+        // press on the disabled one does.
+        if (!w->enabled || (w->exStyle & WS_EX_NOACTIVATE)) {
             if (Window* active = ActiveWindowRef(); active && active != w && active->surface)
                 backend::FocusSurface(active->surface);
         } else if (w->visible && !w->minimized) {

@@ -37,7 +37,10 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         if (LOWORD(wParam) == 10) g_seen->autoStateAtClick = IsDlgButtonChecked(dialog, 10);
         if (LOWORD(wParam) == 14) g_seen->events.push_back("combo " + std::to_string(HIWORD(wParam)));
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, LOWORD(wParam));
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            g_seen->events.push_back("end " + std::to_string(LOWORD(wParam)));
+            EndDialog(dialog, LOWORD(wParam));
+        }
         return TRUE;
     case WM_HSCROLL:
         g_seen->events.push_back("scroll " + std::to_string(LOWORD(wParam)) + " at " +
@@ -175,6 +178,136 @@ TEST_F(Dialogs, ComboBoxReportsOnlyTheUsersChoice) {
         SendMessageA(c, CB_RESETCONTENT, 0, 0);
         EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), CB_ERR);
         EXPECT_EQ(SendMessageA(c, CB_GETCOUNT, 0, 0), 0);
+    });
+}
+
+// Handles what waits as the dialog's modal loop does.
+void PumpDialog(HWND dialog) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(dialog, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+}
+
+void AddItems(HWND combo, int count) {
+    for (int i = 0; i < count; ++i)
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+}
+
+// Drops the list down with a click, then lets the desktop hand the keyboard around as X does when
+// the list is mapped: to the list for a moment (a window manager may leave it there), then back.
+HWND DropDown(HWND dialog, HWND combo) {
+    pt::ClickControl(combo);
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    if (!list) return nullptr;
+    pt::FocusFromOutside(list);
+    pt::FocusFromOutside(dialog);
+    PumpDialog(dialog);
+    return list;
+}
+
+// Keys typed while the list is down: where the selection is after, what the dialog heard (1 is
+// CBN_SELCHANGE, 8 CBN_CLOSEUP), whether the list is still down. No key reaches the dialog: not
+// Enter as its default button, not Escape as its Cancel, not Tab.
+TEST_F(Dialogs, KeysInTheOpenListAreTheLists) {
+    struct Key {
+        int vk;
+        unsigned modifiers = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        int selection;
+        std::vector<std::string> heard;
+        bool down;
+    };
+    const std::string kChange = "combo 1", kCloseUp = "combo 8";
+    const Case cases[] = {
+        {"Down", {{VK_DOWN}}, 2, {kChange}, true},
+        {"Down Down", {{VK_DOWN}, {VK_DOWN}}, 3, {kChange, kChange}, true},
+        {"Up Up: no change at the top", {{VK_UP}, {VK_UP}}, 0, {kChange}, true},
+        {"Home", {{VK_HOME}}, 0, {kChange}, true},
+        {"End", {{VK_END}}, 3, {kChange}, true},
+        {"Page Down", {{VK_NEXT}}, 3, {kChange}, true},
+        {"Page Up", {{VK_PRIOR}}, 0, {kChange}, true},
+        {"Down Enter", {{VK_DOWN}, {VK_RETURN}}, 2, {kChange, kCloseUp}, false},
+        {"Enter", {{VK_RETURN}}, 1, {kCloseUp}, false},
+        {"Down Escape: the selection it dropped with", {{VK_DOWN}, {VK_ESCAPE}}, 1, {kChange, kCloseUp, kChange}, false},
+        {"Escape", {{VK_ESCAPE}}, 1, {kCloseUp}, false},
+        {"Down F4", {{VK_DOWN}, {VK_F4}}, 2, {kChange, kCloseUp}, false},
+        {"Down Alt+Up", {{VK_DOWN}, {VK_UP, pt::kAlt}}, 2, {kChange, kCloseUp}, false},
+        {"Alt+Down", {{VK_DOWN, pt::kAlt}}, 1, {kCloseUp}, false},
+        {"Tab", {{VK_TAB}}, 1, {}, true},
+    };
+    for (const Case& c : cases) {
+        Run([&](HWND d) {
+            HWND combo = GetDlgItem(d, 14);
+            AddItems(combo, 4);
+            SendMessageA(combo, CB_SETCURSEL, 1, 0);
+            HWND list = DropDown(d, combo);
+            ASSERT_TRUE(list) << c.name;
+            seen.events.clear();
+            for (const Key& k : c.keys) pt::PressKey(list, k.vk, k.modifiers);
+            PumpDialog(d);
+            EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selection) << c.name;
+            EXPECT_EQ(seen.events, c.heard) << c.name;
+            EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, c.down) << c.name;
+            EXPECT_EQ(GetFocus(), combo) << c.name;
+        });
+    }
+}
+
+// A list longer than its pop-up scrolls so that the highlighted item stays in sight; a page is the
+// rows shown, less one, so the row that was last stays in sight too.
+TEST_F(Dialogs, TheOpenListKeepsItsHighlightInSight) {
+    Run([&](HWND d) {
+        HWND combo = GetDlgItem(d, 14);
+        AddItems(combo, 20);
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+        HWND list = DropDown(d, combo);
+        ASSERT_TRUE(list);
+        // The highlighted band of the list's picture: its top and height (0 when none shows).
+        auto band = [&](int* top, int* height) {
+            int w = 0, h = 0;
+            std::vector<uint32_t> pixels;
+            ASSERT_TRUE(pt::ReadWindowPixels(list, &w, &h, &pixels));
+            *top = *height = 0;
+            for (int y = 0; y < h; ++y)
+                if (pixels[static_cast<size_t>(y * w + w - 3)] == GetSysColor(COLOR_HIGHLIGHT)) {
+                    if (!*height) *top = y;
+                    ++*height;
+                }
+        };
+        int top = 0, rowHeight = 0;
+        band(&top, &rowHeight);
+        ASSERT_GT(rowHeight, 0);
+        RECT c;
+        GetClientRect(list, &c);
+        const int rows = c.bottom / rowHeight, border = top;
+        ASSERT_GE(rows, 3);
+        ASSERT_LT(rows, 20);
+        struct Step {
+            int vk, selection, row;
+        } steps[] = {{VK_END, 19, rows - 1},       {VK_PRIOR, 19 - (rows - 1), 0}, {VK_NEXT, 19, rows - 1},
+                     {VK_HOME, 0, 0},              {VK_NEXT, rows - 1, rows - 1},  {VK_DOWN, rows, rows - 1},
+                     {VK_UP, rows - 1, rows - 2}};
+        for (const Step& step : steps) {
+            pt::PressKey(list, step.vk);
+            PumpDialog(d);
+            EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), step.selection) << step.vk;
+            int at = 0, height = 0;
+            band(&at, &height);
+            EXPECT_EQ(height, rowHeight) << step.vk;
+            EXPECT_EQ(at, border + step.row * rowHeight) << step.vk;
+        }
+        // Dropped again, the list shows the selection; the mouse picks the item it points at there.
+        pt::PressKey(list, VK_END);
+        pt::PressKey(list, VK_RETURN);
+        PumpDialog(d);
+        pt::ChooseComboItem(combo, 18);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 18);
     });
 }
 
