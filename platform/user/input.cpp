@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "user/keys.h"
 #include "user/queue.h"
@@ -21,13 +22,8 @@ SDL_Keymod g_mods = KMOD_NONE;
 bool g_keyDown[256] = {};
 Window* g_capture = nullptr;
 
-struct Click {
-    HWND window = nullptr;
-    UINT button = 0;
-    DWORD time = 0;
-    POINT at{};
-};
-Click g_lastClick;
+constexpr UINT kNonClientToClient = WM_MOUSEMOVE - WM_NCMOUSEMOVE;  // alike for every button message
+std::shared_ptr<Click> g_lastClick;  // where the last press made went
 
 Window* SurfaceWindow(Uint32 windowId) {
     for (Window* w : TopLevelWindows())
@@ -78,22 +74,33 @@ Window* MouseTarget(Window* top, POINT screen, LRESULT* hit) {
     return FromHandle(Handle(target)) ? target : nullptr;
 }
 
-// A client message in the target's client coordinates, or the non-client one with the hit.
-void Aim(MSG& m, Window* target, LRESULT hit, UINT clientMsg, UINT ncMsg) {
+// The message a mouse event (at m.pt, made at m.time) is for `target` with its hit: a client
+// message in the target's client coordinates or the non-client one with the hit; a press close
+// in time and place to the one before on the same window is a double click for CS_DBLCLKS classes.
+// The same for an event met first and for one made again for another window.
+void Classify(MSG& m, const MouseEvent& e, Window* target, LRESULT hit) {
     m.hwnd = Handle(target);
     if (hit == HTCLIENT) {
         RECT c = ClientScreenRect(target);
-        m.message = clientMsg;
-        m.wParam = KeyFlags();
+        m.message = e.message;
+        m.wParam = e.keys;
         m.lParam = MAKELPARAM(m.pt.x - c.left, m.pt.y - c.top);
     } else {
-        m.message = ncMsg;
+        m.message = e.message - kNonClientToClient;
         m.wParam = static_cast<WPARAM>(hit);
         m.lParam = MAKELPARAM(m.pt.x, m.pt.y);
     }
+    if (!e.press) return;
+    const Click* before = e.previous.get();
+    const bool dbl = (target->cls.style & CS_DBLCLKS) && before && before->window == m.hwnd && before->button == e.message &&
+                     m.time - before->time <= GetDoubleClickTime() &&
+                     std::abs(m.pt.x - before->at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 2 &&
+                     std::abs(m.pt.y - before->at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 2;
+    if (dbl) m.message += 2;  // WM_xBUTTONDOWN + 2 = WM_xBUTTONDBLCLK, for the client and non-client ones alike
+    *e.press = dbl ? Click{} : Click{m.hwnd, e.message, m.time, m.pt};
 }
 
-void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time, bool down, UINT button) {
+void PostMouse(Window* top, int x, int y, UINT clientMsg, DWORD time, bool down) {
     POINT screen{top->rect.left + x, top->rect.top + y};
     g_cursor = screen;
     LRESULT hit = HTNOWHERE;
@@ -103,22 +110,14 @@ void PostMouse(Window* top, int x, int y, UINT clientMsg, UINT ncMsg, DWORD time
         ActivateOnPress(top, hit, clientMsg);
         if (!FromHandle(Handle(target))) return;
     }
-    MSG m{nullptr, clientMsg, 0, 0, time, screen};
-    Aim(m, target, hit, clientMsg, ncMsg);
+    MouseEvent e{clientMsg, KeyFlags(), nullptr, nullptr};
     if (down) {
-        // A second press close in time and place is a double click for CS_DBLCLKS classes.
-        bool dbl = (target->cls.style & CS_DBLCLKS) && g_lastClick.window == m.hwnd && g_lastClick.button == button &&
-                   m.time - g_lastClick.time <= GetDoubleClickTime() &&
-                   std::abs(screen.x - g_lastClick.at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 2 &&
-                   std::abs(screen.y - g_lastClick.at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 2;
-        if (dbl) {
-            m.message += 2;  // WM_xBUTTONDOWN + 2 = WM_xBUTTONDBLCLK, for the client and non-client ones alike
-            g_lastClick = Click{};
-        } else {
-            g_lastClick = Click{m.hwnd, button, m.time, screen};
-        }
+        e.press = std::make_shared<Click>();
+        e.previous = std::exchange(g_lastClick, e.press);
     }
-    PostInput(m);
+    MSG m{nullptr, clientMsg, 0, 0, time, screen};
+    Classify(m, e, target, hit);
+    PostInput(m, std::move(e));
 }
 
 void OnKey(const SDL_KeyboardEvent& e) {
@@ -175,21 +174,21 @@ void OnEvent(const void* p) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(p);
     switch (e.type) {
     case SDL_MOUSEMOTION:
-        if (Window* w = SurfaceWindow(e.motion.windowID)) PostMouse(w, e.motion.x, e.motion.y, WM_MOUSEMOVE, WM_NCMOUSEMOVE, e.motion.timestamp, false, 0);
+        if (Window* w = SurfaceWindow(e.motion.windowID)) PostMouse(w, e.motion.x, e.motion.y, WM_MOUSEMOVE, e.motion.timestamp, false);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         Window* w = SurfaceWindow(e.button.windowID);
         if (!w) break;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        UINT base = 0, ncBase = 0;
+        UINT base = 0;
         WPARAM flag = 0;
-        if (e.button.button == SDL_BUTTON_LEFT) base = WM_LBUTTONDOWN, ncBase = WM_NCLBUTTONDOWN, flag = MK_LBUTTON;
-        else if (e.button.button == SDL_BUTTON_RIGHT) base = WM_RBUTTONDOWN, ncBase = WM_NCRBUTTONDOWN, flag = MK_RBUTTON;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) base = WM_MBUTTONDOWN, ncBase = WM_NCLBUTTONDOWN, flag = MK_MBUTTON;
+        if (e.button.button == SDL_BUTTON_LEFT) base = WM_LBUTTONDOWN, flag = MK_LBUTTON;
+        else if (e.button.button == SDL_BUTTON_RIGHT) base = WM_RBUTTONDOWN, flag = MK_RBUTTON;
+        else if (e.button.button == SDL_BUTTON_MIDDLE) base = WM_MBUTTONDOWN, flag = MK_MBUTTON;
         else break;
         if (down) g_buttons |= flag; else g_buttons &= ~flag;
-        PostMouse(w, e.button.x, e.button.y, down ? base : base + 1, down ? ncBase : ncBase + 1, e.button.timestamp, down, base);
+        PostMouse(w, e.button.x, e.button.y, down ? base : base + 1, e.button.timestamp, down);
         break;
     }
     case SDL_KEYDOWN:
@@ -217,12 +216,14 @@ int CharacterOf(WPARAM vk, LPARAM l) {
 bool ShiftOf(LPARAM l) { return (l & kShiftBit) != 0; }
 bool ControlOf(LPARAM l) { return (l & kControlBit) != 0; }
 
-void AddressMouse(MSG& m) {
-    constexpr UINT kNonClientToClient = WM_MOUSEMOVE - WM_NCMOUSEMOVE;  // alike for every button message
-    const UINT clientMsg = m.message < WM_MOUSEFIRST ? m.message + kNonClientToClient : m.message;
+void ForgetLastPressOn(HWND window) {
+    if (g_lastClick && g_lastClick->window == window) *g_lastClick = Click{};
+}
+
+void AddressMouse(MSG& m, const MouseEvent& e) {
     LRESULT hit = HTNOWHERE;
     if (Window* target = MouseTarget(TopLevelOf(FromHandle(WindowFromPoint(m.pt))), m.pt, &hit))
-        Aim(m, target, hit, clientMsg, clientMsg - kNonClientToClient);
+        Classify(m, e, target, hit);
     else
         m.hwnd = nullptr;
 }

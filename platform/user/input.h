@@ -1,8 +1,29 @@
 #pragma once
 // SDL events turned into Windows input messages.
+#include <memory>
+
 #include "user/window.h"
 
 namespace platform::user {
+
+// Where a press went, for the press after it to know whether the two are a double click.
+struct Click {
+    HWND window = nullptr;  // null after a double click: the next press starts over
+    UINT button = 0;        // its client message, WM_xBUTTONDOWN
+    DWORD time = 0;
+    POINT at{};
+};
+// A mouse event as the mouse made it, kept with its queued message (whose point and time are the
+// event's) so that the message can be made afresh for another window.
+struct MouseEvent {
+    UINT message = 0;  // the client message: WM_MOUSEMOVE, WM_xBUTTONDOWN or WM_xBUTTONUP; 0 for no mouse event
+    WPARAM keys = 0;   // the MK_ flags it was made with
+    std::shared_ptr<Click> press;     // a press: where it goes
+    std::shared_ptr<Click> previous;  // a press: where the press before it went
+};
+// A window going away: no press made after is a double click with the last press on it (another
+// window may get its handle).
+void ForgetLastPressOn(HWND window);
 
 // Turns every pending SDL event into queued messages.
 void PumpInput();
@@ -14,9 +35,9 @@ int CharacterOf(WPARAM virtualKey, LPARAM lParam);
 // The shift and control state a key message was made with.
 bool ShiftOf(LPARAM keyLParam);
 bool ControlOf(LPARAM keyLParam);
-// Points a mouse message whose window has gone at the window under its point now (or the
-// capture), as hit-tested now; nowhere when there is none.
-void AddressMouse(MSG& msg);
+// Makes a mouse message whose window has gone again from its event, for the window under its
+// point now (or the capture), as hit-tested now; nowhere when there is none.
+void AddressMouse(MSG& msg, const MouseEvent& event);
 // Sent before each mouse message is handed out.
 void SendSetCursor(const MSG& msg);
 

@@ -12,8 +12,12 @@
 namespace platform::user {
 namespace {
 
+struct Input {
+    MSG msg;
+    MouseEvent mouse;
+};
 std::deque<MSG> g_posted;
-std::deque<MSG> g_input;
+std::deque<Input> g_input;
 bool g_quit = false;
 WPARAM g_quitCode = 0;
 DWORD g_messageTime = 0;
@@ -69,15 +73,19 @@ MSG Make(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 DWORD Now() { return GetTickCount(); }
 
-void PostInput(const MSG& msg) { g_input.push_back(msg); }
+void PostInput(const MSG& msg, MouseEvent mouse) { g_input.push_back(Input{msg, std::move(mouse)}); }
 
 void ForgetWindow(Window* w) {
     HWND h = Handle(w);
     auto mine = [h](const MSG& m) { return m.hwnd == h; };
     g_posted.erase(std::remove_if(g_posted.begin(), g_posted.end(), mine), g_posted.end());
-    // Input outlives the window it was read for: when read, it goes where input goes then.
-    for (MSG& m : g_input)
-        if (mine(m)) m.hwnd = nullptr;
+    // Input outlives the window it was read for: when read, it goes where input goes then, and a
+    // press is no double click with one on the window that went.
+    ForgetLastPressOn(h);
+    for (Input& in : g_input) {
+        if (mine(in.msg)) in.msg.hwnd = nullptr;
+        if (in.mouse.previous && in.mouse.previous->window == h) *in.mouse.previous = Click{};
+    }
     g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [h](const Timer& t) { return t.window == h; }), g_timers.end());
     w->update.clear();
 }
@@ -169,12 +177,12 @@ BOOL PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
     for (auto it = g_input.begin(); it != g_input.end(); ++it) {
         // As typeahead does on Windows, a key goes to the window that has the focus when the key
         // is read, not when it was typed: keys typed as a dialog appears reach the dialog.
-        if (it->message >= WM_KEYFIRST && it->message <= WM_KEYLAST)
-            it->hwnd = Handle(KeyboardTarget(FromHandle(it->hwnd)));
-        else if (!it->hwnd)
-            AddressMouse(*it);
-        if (Matches(it->hwnd, filter, it->message, low, high)) {
-            *msg = *it;
+        if (it->msg.message >= WM_KEYFIRST && it->msg.message <= WM_KEYLAST)
+            it->msg.hwnd = Handle(KeyboardTarget(FromHandle(it->msg.hwnd)));
+        else if (!it->msg.hwnd)
+            AddressMouse(it->msg, it->mouse);
+        if (Matches(it->msg.hwnd, filter, it->msg.message, low, high)) {
+            *msg = it->msg;
             if (take) {
                 g_input.erase(it);
                 if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE || msg->message == WM_LBUTTONDOWN ||

@@ -2,12 +2,14 @@
 // The thread's message queue: posted messages, input, timers, and the paint/timer generation.
 #include <functional>
 
+#include "user/input.h"
 #include "user/window.h"
 
 namespace platform::user {
 
-// Queues an input message (mouse, keyboard) after the ones already waiting.
-void PostInput(const MSG& msg);
+// Queues an input message (mouse, keyboard) after the ones already waiting; a mouse message
+// keeps the event it was made from.
+void PostInput(const MSG& msg, MouseEvent mouse = {});
 // Drops everything queued for a window that is going away.
 void ForgetWindow(Window* w);
 DWORD Now();  // milliseconds, the clock of message times and timers

@@ -174,6 +174,75 @@ TEST(Input, InputQueuedForADestroyedWindowGoesWhereInputGoesWhenRead) {
     EXPECT_EQ(GET_Y_LPARAM(releases[0].lParam), 70);
 }
 
+struct ButtonMessage {
+    UINT message;
+    WPARAM wParam;
+    bool operator==(const ButtonMessage&) const = default;
+    friend void PrintTo(const ButtonMessage& m, std::ostream* os) { *os << std::hex << "0x" << m.message << " " << m.wParam; }
+};
+
+// Clicks read for a window that is gone before they are handed out (an OK button that ends its
+// sheet, the loop too busy to read them one by one) are made afresh for the window under them:
+// client or non-client by its hit test, a double click only where its class asks for them and the
+// press before went to it too, with the buttons as they were when the click was made.
+TEST(Input, InputForAGoneWindowIsMadeAfreshForTheWindowUnder) {
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = RecorderProc;
+    plain.lpszClassName = "PlainUnder";
+    RegisterClassA(&plain);
+    struct Case {
+        const char* name;
+        bool plainUnder;     // the window under has no CS_DBLCLKS
+        int goneTop;         // where the gone window stands: over the client area under, or its caption
+        DWORD goneStyle;
+        bool goneBeforeRead;  // else it goes at the first release it reads
+        int clicks;
+        std::vector<ButtonMessage> under;
+    };
+    const Case cases[] = {
+        {"the second click of a double click on the gone window is a press", false, 50, WS_POPUP, false, 2,
+         {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
+        {"the same under a class without CS_DBLCLKS", true, 50, WS_POPUP, false, 2,
+         {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
+        {"the same over the caption under: non-client", false, 0, WS_POPUP, false, 2,
+         {{WM_NCLBUTTONDOWN, HTCAPTION}, {WM_NCLBUTTONUP, HTCAPTION}}},
+        {"both clicks made afresh: a double click under", false, 50, WS_POPUP, true, 2,
+         {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}, {WM_LBUTTONDBLCLK, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
+        {"both made afresh under a class without CS_DBLCLKS: two presses", true, 50, WS_POPUP, true, 2,
+         {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}, {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
+        {"a press on the gone window's caption is a client press under", false, 50, kWindowed, true, 1,
+         {{WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0}}},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        HWND under = CreateWindowExA(0, c.plainUnder ? "PlainUnder" : Recorder::kClass, "", kWindowed | WS_VISIBLE, 0, 0, 300,
+                                     200, nullptr, nullptr, nullptr, nullptr);
+        HWND gone = r.Create(c.goneStyle | WS_VISIBLE, 50, c.goneTop, 100, 100, under);
+        Recorder::Pump();
+        r.handler = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+            if (w == gone && message == WM_LBUTTONUP) DestroyWindow(gone);
+            *result = 0;
+            return w == under && message == WM_NCLBUTTONDOWN;  // no move loop on the caption
+        };
+        r.Clear();
+        for (int i = 0; i < c.clicks; ++i) Click(gone, 10, 10);
+        if (c.goneBeforeRead) {
+            MSG m;
+            PeekMessageA(&m, nullptr, WM_APP, WM_APP, PM_NOREMOVE);  // the clicks are queued for it
+            DestroyWindow(gone);
+        }
+        Recorder::Pump();
+        EXPECT_FALSE(IsWindow(gone)) << c.name;
+        std::vector<ButtonMessage> seen;
+        for (const Recorded& m : r.log)
+            if (m.window == under && ((m.message >= WM_LBUTTONDOWN && m.message <= WM_LBUTTONDBLCLK) ||
+                                      (m.message >= WM_NCLBUTTONDOWN && m.message <= WM_NCLBUTTONDBLCLK)))
+                seen.push_back({m.message, m.wParam});
+        EXPECT_EQ(seen, c.under) << c.name;
+        DestroyWindow(under);
+    }
+}
+
 // The keyboard coming to a window its modal dialog has disabled (late, or from a window manager)
 // leaves the dialog active, so the dialog's keys still reach it.
 TEST(Input, ADisabledOwnerGainingTheKeyboardLeavesItsDialogActive) {
