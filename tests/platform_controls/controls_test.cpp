@@ -259,6 +259,25 @@ TEST_F(Dialogs, KeysInTheOpenListAreTheLists) {
     }
 }
 
+// The list goes up with the selection it shows when the keyboard leaves its combo box (a click on
+// another control).
+TEST_F(Dialogs, TheListGoesWithTheKeyboard) {
+    Run([&](HWND d) {
+        HWND combo = GetDlgItem(d, 14);
+        AddItems(combo, 4);
+        HWND list = DropDown(d, combo);
+        ASSERT_TRUE(list);
+        pt::PressKey(list, VK_DOWN);
+        PumpDialog(d);
+        seen.events.clear();
+        SetFocus(GetDlgItem(d, 10));
+        EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_FALSE(IsWindow(list));
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(seen.events, (std::vector<std::string>{"combo 8"}));
+    });
+}
+
 // A list longer than its pop-up scrolls so that the highlighted item stays in sight; a page is the
 // rows shown, less one, so the row that was last stays in sight too.
 TEST_F(Dialogs, TheOpenListKeepsItsHighlightInSight) {
