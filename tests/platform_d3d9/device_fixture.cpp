@@ -45,28 +45,30 @@ IDirect3DDevice9* DeviceTest::CreateWindowedDevice(D3DPRESENT_PARAMETERS* parame
     return CreateDevice(parameters ? parameters : &p);
 }
 
-Picture DeviceTest::PresentAndCapture(IDirect3DDevice9* device, Picture* whole) {
+::testing::AssertionResult DeviceTest::PresentAndCapture(IDirect3DDevice9* device, Picture* client, Picture* whole) {
     Picture picture;
-    // The window system presents the window too (its paints), so the next frame is counted
-    // from the surface itself.
     platform::user::WindowSurface ws{};
-    EXPECT_TRUE(platform::user::GetWindowSurface(Window(), &ws));
-    platform::testing::CaptureFrame(ws.surface->presents + 1, [&](int w, int h, const std::vector<unsigned char>& rgba) {
+    if (!platform::user::GetWindowSurface(Window(), &ws)) return ::testing::AssertionFailure() << "no window surface";
+    // Counted from here: the window system's own presents (its paints) before do not count.
+    platform::testing::CaptureFrame(1, [&](int w, int h, const std::vector<unsigned char>& rgba) {
         picture.width = w, picture.height = h, picture.rgba = rgba;
     });
-    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
     platform::testing::CaptureFrame(0, nullptr);
-    EXPECT_GT(picture.width, 0) << "the present was not captured";
-    if (whole) *whole = picture;
+    if (presented != D3D_OK) return ::testing::AssertionFailure() << "the present failed: " << presented;
     const RECT& c = ws.client;
-    Picture client;
-    if (picture.width < c.right || picture.height < c.bottom) return client;
-    client.width = c.right - c.left, client.height = c.bottom - c.top;
+    if (picture.width < c.right || picture.height < c.bottom)
+        return ::testing::AssertionFailure() << "the present was not captured: " << picture.width << " x "
+                                             << picture.height << " for a client area to " << c.right << ", "
+                                             << c.bottom;
+    if (whole) *whole = picture;
+    *client = {};
+    client->width = c.right - c.left, client->height = c.bottom - c.top;
     for (LONG y = c.top; y < c.bottom; ++y) {
         auto row = picture.rgba.begin() + (static_cast<long>(y) * picture.width + c.left) * 4;
-        client.rgba.insert(client.rgba.end(), row, row + client.width * 4);
+        client->rgba.insert(client->rgba.end(), row, row + client->width * 4);
     }
-    return client;
+    return ::testing::AssertionSuccess();
 }
 
 std::unique_ptr<platform::d3d9::ShaderProgram> DeviceTest::Program(const char* vertex, const char* fragment) {

@@ -39,8 +39,9 @@ protected:
     D3DPRESENT_PARAMETERS WindowedParameters() const;
     // A windowed device, by default on those parameters.
     IDirect3DDevice9* CreateWindowedDevice(D3DPRESENT_PARAMETERS* parameters = nullptr);
-    // Presents and returns what the window's client area showed (and, in `whole`, the window).
-    Picture PresentAndCapture(IDirect3DDevice9* device, Picture* whole = nullptr);
+    // Presents and puts what the window's client area showed in `client` (and, in `whole`, the
+    // window); a failure when the present was not captured, for the test to stop at.
+    ::testing::AssertionResult PresentAndCapture(IDirect3DDevice9* device, Picture* client, Picture* whole = nullptr);
     static std::unique_ptr<platform::d3d9::ShaderProgram> Program(const char* vertex, const char* fragment);
 };
 

@@ -26,8 +26,8 @@ TEST_F(DrawTest, ClearFillsTheWindowWithTheColour) {
     device_ = CreateWindowedDevice();
     ASSERT_NE(device_, nullptr);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(30, 60, 200), 1.0f, 0), D3D_OK);
-    Picture window;
-    Picture p = PresentAndCapture(device_, &window);
+    Picture window, p;
+    ASSERT_TRUE(PresentAndCapture(device_, &p, &window));
     window.Save("clear");
     ASSERT_EQ(p.width, kWidth);
     ASSERT_EQ(p.height, kHeight);
@@ -42,7 +42,7 @@ TEST_F(DrawTest, ClearFillsTheWindowWithTheColour) {
     // A rectangle clear touches its rectangle only, counted from the top-left.
     D3DRECT rect{10, 20, 30, 25};
     ASSERT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1.0f, 0), D3D_OK);
-    p = PresentAndCapture(device_);
+    ASSERT_TRUE(PresentAndCapture(device_, &p));
     EXPECT_EQ(p.At(10, 20), (Rgb{255, 0, 0}));
     EXPECT_EQ(p.At(29, 24), (Rgb{255, 0, 0}));
     EXPECT_EQ(p.At(30, 24), (Rgb{30, 60, 200}));
@@ -189,7 +189,8 @@ TEST_F(DrawTest, TriangleListThroughFourStreams) {
     EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
     SetShaderProgram(device_, nullptr);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
-    Picture p = PresentAndCapture(device_);
+    Picture p;
+    ASSERT_TRUE(PresentAndCapture(device_, &p));
     p.Save("four_streams");
 
     // Red and green come from the fourth stream, (1, 0) at the top-left corner and (0, 1) at the
@@ -245,7 +246,8 @@ TEST_F(DrawTest, PointSpritesTakeTheirSizeFromTheProgramAndTheTextureFromTheTopL
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3D_OK);
     SetShaderProgram(device_, nullptr);
     device_->EndScene();
-    Picture p = PresentAndCapture(device_);
+    Picture p;
+    ASSERT_TRUE(PresentAndCapture(device_, &p));
     p.Save("point_sprite");
 
     // The sprite is centred at (80, 60), 40 pixels wide: quadrants in texel order.
@@ -265,7 +267,7 @@ TEST_F(DrawTest, PointSpritesTakeTheirSizeFromTheProgramAndTheTextureFromTheTopL
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 1, 1), D3D_OK);
     SetShaderProgram(device_, nullptr);
     device_->EndScene();
-    p = PresentAndCapture(device_);
+    ASSERT_TRUE(PresentAndCapture(device_, &p));
     p.Save("point_sprite_clamped");
     const int half = static_cast<int>(caps.MaxPointSize) / 2;
     const int x = kWidth * 3 / 4, y = kHeight * 3 / 4;
@@ -315,7 +317,8 @@ TEST_F(DrawTest, BlendingAddsOrWeighsBySourceColour) {
         device_->SetStreamSource(0, vb, 0, sizeof(Vertex));
         EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         device_->EndScene();
-        Picture p = PresentAndCapture(device_);
+        Picture p;
+        ASSERT_TRUE(PresentAndCapture(device_, &p));
         p.Save(std::string("blend_") + c.name);
         EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), c.expected, 2));
         EXPECT_TRUE(Near(p.At(0, 0), c.expected, 2));
@@ -357,7 +360,8 @@ TEST_F(DrawTest, MipLevelsFollowTheMipFilter) {
         device_->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
         EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
         device_->EndScene();
-        Picture p = PresentAndCapture(device_);
+        Picture p;
+        ASSERT_TRUE(PresentAndCapture(device_, &p));
         EXPECT_EQ(p.At(4, 4), mip == D3DTEXF_NONE ? (Rgb{255, 0, 0}) : (Rgb{0, 255, 0})) << "mip filter " << mip;
         EXPECT_EQ(p.At(12, 4), (Rgb{0, 0, 0}));
     }
@@ -404,7 +408,8 @@ TEST_F(DrawTest, AnotherDeviceDrawingInBetweenChangesNothing) {
     second->Present(nullptr, nullptr, nullptr, nullptr);
     draw(device_, bottom, true);
     device_->EndScene();
-    Picture picture = PresentAndCapture(device_);
+    Picture picture;
+    ASSERT_TRUE(PresentAndCapture(device_, &picture));
     EXPECT_EQ(picture.At(10, 10), (Rgb{80, 64, 64}));
     EXPECT_EQ(picture.At(10, kHeight - 10), (Rgb{80, 64, 64}));
     second->Release();
@@ -446,7 +451,8 @@ TEST_F(DrawTest, UniformsTakeEffectAtTheNextDraw) {
     device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
     platform::d3d9::SetShaderProgram(device_, nullptr);
     device_->EndScene();
-    Picture p = PresentAndCapture(device_);
+    Picture p;
+    ASSERT_TRUE(PresentAndCapture(device_, &p));
     EXPECT_EQ(p.At(10, 10), (Rgb{255, 0, 0}));
     EXPECT_EQ(p.At(kWidth - 10, kHeight - 10), (Rgb{0, 255, 0}));
     EXPECT_EQ(p.At(kWidth - 10, 10), (Rgb{0, 0, 0}));
@@ -476,8 +482,9 @@ TEST_F(DrawTest, ProgramsMadeAfterASceneBeganUseBuiltInFunctions) {
         device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
         SetShaderProgram(device_, nullptr);
         ASSERT_EQ(device_->EndScene(), D3D_OK);
-        EXPECT_TRUE(Near(PresentAndCapture(device_).At(kWidth / 2, kHeight / 2), {0, blue ? 153 : 255, blue ? 204 : 0}, 2))
-            << "blue " << blue;
+        Picture p;
+        ASSERT_TRUE(PresentAndCapture(device_, &p));
+        EXPECT_TRUE(Near(p.At(kWidth / 2, kHeight / 2), {0, blue ? 153 : 255, blue ? 204 : 0}, 2)) << "blue " << blue;
     }
 }
 

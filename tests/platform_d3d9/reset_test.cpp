@@ -33,7 +33,7 @@ TEST_F(ResetTest, ManagedBufferAndTextureSurviveAResetToAnotherSizeAndStatesRetu
     std::memcpy(data, quad, sizeof(quad));
     vb->Unlock();
 
-    auto draw = [&] {
+    auto draw = [&](Picture* picture) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 64), 1.0f, 0);
         device_->BeginScene();
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -42,9 +42,10 @@ TEST_F(ResetTest, ManagedBufferAndTextureSurviveAResetToAnotherSizeAndStatesRetu
         device_->SetStreamSource(0, vb, 0, sizeof(Vertex));
         EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         device_->EndScene();
-        return PresentAndCapture(device_);
+        return PresentAndCapture(device_, picture);
     };
-    Picture before = draw();
+    Picture before;
+    ASSERT_TRUE(draw(&before));
     EXPECT_EQ(before.At(10, 10), (Rgb{40, 150, 90}));
     EXPECT_EQ(before.At(kWidth - 10, 10), (Rgb{0, 0, 64}));
 
@@ -74,7 +75,8 @@ TEST_F(ResetTest, ManagedBufferAndTextureSurviveAResetToAnotherSizeAndStatesRetu
     EXPECT_EQ(desc.Format, D3DFMT_X8R8G8B8);
 
     // The smaller back buffer is stretched over the whole client area.
-    Picture after = draw();
+    Picture after;
+    ASSERT_TRUE(draw(&after));
     after.Save("after_reset");
     EXPECT_EQ(after.At(10, 10), (Rgb{40, 150, 90}));
     EXPECT_EQ(after.At(kWidth / 2 - 10, kHeight - 10), (Rgb{40, 150, 90}));

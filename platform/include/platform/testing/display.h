@@ -18,8 +18,8 @@ struct SimulatedDisplay {
 // Replaces the display set; an empty list returns to the real (or OCELIVA_DISPLAYS) one.
 void SimulateDisplays(const std::vector<SimulatedDisplay>& displays);
 
-// Captures the main window's `frame`-th present (GDI paints included) and hands its top-down
-// RGBA pixels to `handler`; a null handler stops capturing.
+// Captures the main window's `frame`-th present counted from this call (GDI paints included) and
+// hands its top-down RGBA pixels to `handler`; a null handler stops capturing.
 void CaptureFrame(int frame, std::function<void(int width, int height, const std::vector<unsigned char>& rgba)> handler);
 
 }  // namespace platform::testing
