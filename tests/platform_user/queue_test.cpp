@@ -56,6 +56,9 @@ TEST(Queue, WindowFilteredGetMessageStillSeesQuit) {
 
 TEST(Queue, TimerFiresAfterItsIntervalAndStopsWhenKilled) {
     platform::testing::UseManualClock(1'000'000'000);
+    struct RealClockAfter {
+        ~RealClockAfter() { platform::testing::UseRealClock(); }
+    } realClockAfter;  // also when a check below stops the test
     Recorder r;
     HWND w = r.Create(WS_POPUP, 0, 0, 10, 10);
     ASSERT_NE(SetTimer(w, 1, 500, nullptr), 0u);
@@ -77,7 +80,6 @@ TEST(Queue, TimerFiresAfterItsIntervalAndStopsWhenKilled) {
     r.Clear();
     Recorder::Pump();
     EXPECT_TRUE(r.Of(WM_TIMER).empty());
-    platform::testing::UseRealClock();
 }
 
 TEST(Queue, TranslateMessagePutsTheCharacterNext) {
@@ -93,7 +95,7 @@ TEST(Queue, TranslateMessagePutsTheCharacterNext) {
     std::vector<WPARAM> chars;
     for (const Recorded& c : r.Of(WM_CHAR)) chars.push_back(c.wParam);
     EXPECT_EQ(chars, (std::vector<WPARAM>{'A', 'a', 'A', 0x1B}));
-    EXPECT_EQ(r.Only(w, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).size(), 12u);
+    ASSERT_EQ(r.Only(w, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}).size(), 12u);
     EXPECT_EQ(r.Only(w, {WM_KEYDOWN, WM_CHAR, WM_KEYUP})[1], WM_CHAR);  // right after its key down
 }
 

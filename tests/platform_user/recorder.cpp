@@ -29,6 +29,9 @@ Recorder::~Recorder() {
     handler = nullptr;
     for (HWND w = FindWindowA(kClass, nullptr); w; w = FindWindowA(kClass, nullptr)) DestroyWindow(w);
     Pump();
+    // A quit left for an outer loop this test does not have would end the next test's loops at once.
+    MSG m;
+    PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     current = nullptr;
 }
 
