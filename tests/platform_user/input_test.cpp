@@ -54,6 +54,28 @@ TEST(Input, DoubleClickForDoubleClickClasses) {
     EXPECT_TRUE(r.Of(WM_LBUTTONDBLCLK).empty());
 }
 
+// A window made where a closed one was may get its handle; a click on it just after the one that
+// closed the other (as the settings dialog's OK button closes it) is a single click.
+TEST(Input, AClickOnAWindowGoneIsNotTheFirstOfADoubleClick) {
+    Recorder r;
+    HWND gone = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    Recorder::Pump();
+    Click(gone, 50, 50);
+    Recorder::Pump();
+    DestroyWindow(gone);
+    Recorder::Pump();
+    std::vector<HWND> others;  // kept alive, so the next window is made in a new place
+    HWND w = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    for (; w != gone && others.size() < 8; w = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200)) others.push_back(w);
+    if (w != gone) GTEST_SKIP() << "no new window got the closed one's handle";
+    Recorder::Pump();
+    r.Clear();
+    Click(w, 50, 50);
+    Recorder::Pump();
+    EXPECT_EQ(r.Only(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST(Input, NoDoubleClickWithoutTheClassStyle) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = RecorderProc;
