@@ -51,8 +51,11 @@ bool MakeDirectories(const std::string& directory, std::string* error) {
     }
 }
 
+// The files whose trouble was said since they were last read soundly or written: every read of a
+// bad file would say it again.
+std::set<std::string> warned;
+
 void WarnOnce(const std::string& file, const std::string& problem) {
-    static std::set<std::string> warned;
     if (warned.insert(file).second)
         std::fprintf(stderr, "registry: %s %s; its values are ignored\n", file.c_str(), problem.c_str());
 }
@@ -139,10 +142,16 @@ std::shared_ptr<const RegistryText> Read(const std::string& file) {
         if (found != cache.end() && found->second.identity == IdentityOf(status)) return found->second.registry;
     }
     FileContent content = ReadFile(file);
-    if (content.state == FileContent::kMissing) return empty;
+    if (content.state == FileContent::kMissing) {
+        warned.erase(file);
+        return empty;
+    }
     std::string problem;
     auto registry = std::make_shared<const RegistryText>(Parse(content, &problem));
-    if (!problem.empty()) WarnOnce(file, problem);
+    if (problem.empty())
+        warned.erase(file);
+    else
+        WarnOnce(file, problem);
     if (content.state != FileContent::kUnreadable) Remember(file, IdentityOf(content.status), registry);
     return registry;
 }
@@ -154,6 +163,7 @@ bool Update(const std::string& file, const std::function<bool(RegistryText&)>& c
     std::string error;
     if (Write(file, change, &error)) {
         said.erase(file);
+        warned.erase(file);
         return true;
     }
     std::string& last = said[file];

@@ -15,7 +15,7 @@ namespace platform::registry {
 std::string FileOf(HKEY root);
 
 // The file's content: empty when it is missing, cannot be read or does not parse (the last two
-// said once on stderr).
+// said once on stderr, and again only after the file was read soundly or written).
 std::shared_ptr<const RegistryText> Read(const std::string& file);
 
 // Applies `change` to the file's current content and writes the result back when `change`

@@ -74,13 +74,21 @@ struct Child {
 
 class HostileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { Use(scratch.path()); }
+    void SetUp() override { UseAfresh(scratch.path()); }
 
     void Use(const fs::path& folder) {
         this->folder = folder;
         fs::create_directories(folder);
         platform::testing::SetRegistryDirectory(folder.string());
         file = platform::testing::RegistryFile(HKEY_CURRENT_USER);
+    }
+    // `folder`, empty, with nothing left of what the store said of its file before (as an earlier
+    // pass of the test in this process made it say): a sound write makes it forget.
+    void UseAfresh(const fs::path& folder) {
+        Use(folder);
+        ASSERT_EQ(WriteGlow(), ERROR_SUCCESS);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
     }
 
     ScratchFolder scratch{"registry"};
@@ -249,7 +257,7 @@ TEST_F(HostileFileTest, WhatStandsAtTheNameIsReadAndWrittenSoundly) {
     for (const HostileFile& c : kHostileFiles) {
         SCOPED_TRACE(c.name);
         if (root && !c.readableByRoot) continue;  // root reads and writes whatever the mode says
-        Use(scratch.path() / c.name);
+        ASSERT_NO_FATAL_FAILURE(UseAfresh(scratch.path() / c.name));
         c.plant(folder, file);
 
         ::testing::internal::CaptureStderr();
@@ -369,6 +377,46 @@ TEST_F(HostileFileTest, AFailedWriteIsSaidOnceUntilItsReasonChanges) {
         std::string said = ::testing::internal::GetCapturedStderr();
         if (*s.says) {
             EXPECT_TRUE(Has(said, "cannot write " + file.string()) && Has(said, s.says)) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+}
+
+// Reads in a row, as every setting read makes them: a file's trouble is said once for as long as
+// it stays; once the file was read soundly, gone or written, new trouble is said again.
+TEST_F(HostileFileTest, TroubleReadingIsSaidOnceUntilTheFileIsSoundAgain) {
+    struct Step {
+        const char* name;
+        void (*change)(const fs::path& file);
+        long reads;
+        const char* says;  // "" for nothing
+    } steps[] = {
+        {"does not parse", [](const fs::path& file) { WriteAll(file, "[Software\\Maker\\Product\n"); }, -1,
+         "does not parse"},
+        {"mended", [](const fs::path& file) { WriteAll(file, kFive); }, 5, ""},
+        {"broken again", [](const fs::path& file) { WriteAll(file, "[Software\\Maker\\Product\n"); }, -1,
+         "does not parse"},
+        {"gone", [](const fs::path& file) { fs::remove(file); }, -1, ""},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, -1, "not a regular file"},
+        {"written over (the folder kept aside)", [](const fs::path&) { EXPECT_EQ(WriteGlow(), ERROR_SUCCESS); }, -1,
+         ""},
+        {"a folder once more",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         -1, "not a regular file"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change(file);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadNum(), s.reads);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        if (*s.says) {
+            EXPECT_TRUE(Has(said, s.says) && Has(said, file.string())) << said;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         } else {
             EXPECT_EQ(said, "");
