@@ -8,11 +8,16 @@
 #include "app/saver_app.h"
 #include "platform/backend/backend.h"
 #include "tests/host/fake_direct3d.h"
+#include "tests/host/host_test_support.h"
 #include "platform/testing.h"
 #include "scratch_folder.h"
 #include "steering/flock.h"
 
 namespace {
+
+// The main window of the run under way, for the deadline to close.
+HWND runWindow = nullptr;
+constexpr UINT kRunDeadlineMs = 120000;
 
 // One whole run of the program in this process, on simulated displays, ended by closing the main
 // window once the wanted frame was presented. The frame is kept and written as a PNG beside the
@@ -53,7 +58,15 @@ protected:
             jellyfish = app.jellyfish.size();
             PostMessageA(app.mainWindow, WM_CLOSE, 0, 0);
         });
+        // A frame that never comes ends the run all the same: the test fails instead of hanging.
+        runWindow = app.mainWindow;
+        const UINT_PTR deadline = SetTimer(nullptr, 0, kRunDeadlineMs, [](HWND, UINT, UINT_PTR, DWORD) {
+            ADD_FAILURE() << "the run did not end within " << kRunDeadlineMs << " ms";
+            PostMessageA(runWindow, WM_CLOSE, 0, 0);
+        });
         const int result = app.Run();
+        KillTimer(nullptr, deadline);
+        Close(app);
         if (!pixels.empty())
             platform::backend::WritePng((dir / "frame.png").string(), width, height, pixels);
         return result;
@@ -72,7 +85,14 @@ protected:
     }
     static void Stop(SaverApp& app) {
         app.ReleaseAllDevices();
-        DestroyWindow(app.mainWindow);
+        Close(app);
+    }
+    // What the process's exit would take away: the windows a run left (one that ended early leaves
+    // them open) and the quit their closing posted, which would end the next run's loop at once.
+    static void Close(SaverApp& app) {
+        for (UINT i = 0; i < app.monitorCount; ++i)
+            if (IsWindow(app.monitors[i].window)) DestroyWindow(app.monitors[i].window);
+        DrainQueue();
     }
 
     // Pixels of the frame inside `area` that `test` accepts.
