@@ -60,6 +60,7 @@ protected:
     ~PasswordCheck() override {
         host.direct3D = nullptr;
         DrainQueue();
+        service = PasswordService{};  // it may point at this host, which goes now
     }
 
     FakeDirect3D direct3D;

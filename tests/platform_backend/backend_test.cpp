@@ -65,6 +65,7 @@ TEST(Backend, OwnerChangeIsReportedAndTheFrameCaptured) {
     Surface* s = CreateSurface(RECT{0, 0, 32, 16}, false);
     ASSERT_NE(s, nullptr);
     const int device = 0, compositor = 0;
+    MakeCurrent(s, nullptr);  // no owner, as at the start: an earlier test's may have had this address
     EXPECT_TRUE(MakeCurrent(s, &device));
     EXPECT_FALSE(MakeCurrent(s, &device));
     EXPECT_TRUE(MakeCurrent(s, &compositor));
