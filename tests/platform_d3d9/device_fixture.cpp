@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "backend/surface_impl.h"
 #include "platform/testing.h"
 #include "test_picture.h"
 #include "user/window_surface.h"
