@@ -333,12 +333,24 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
     if (!BeginGl()) return D3DERR_INVALIDCALL;
     int surfaceWidth = 0, surfaceHeight = 0;
     backend::GetSurfaceSize(surface_, &surfaceWidth, &surfaceHeight);
-    if (!direct_) {
+    const auto w = static_cast<GLint>(parameters_.BackBufferWidth), h = static_cast<GLint>(parameters_.BackBufferHeight);
+    const RECT& c = ws.client;
+    // Drawn straight into the window where its client area was before the window changed: the
+    // frame is taken out, to be shown over the client area as it is now.
+    const bool moved = direct_ && (!EqualRect(&c, &client_) || surfaceHeight != surfaceHeight_);
+    if (moved && (framebuffer_ || CreateFramebuffer())) {
+        int drawn[4];
+        ToTarget(0, 0, w, h, drawn);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        Gl().BindDrawFramebuffer(framebuffer_);
+        Gl().Enable(GL_SCISSOR_TEST, &Gl().scissorTest, false);
+        glBlitFramebuffer(drawn[0], drawn[1], drawn[0] + w, drawn[1] + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (!direct_ || (moved && framebuffer_)) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         Gl().BindDrawFramebuffer(0);
         Gl().Enable(GL_SCISSOR_TEST, &Gl().scissorTest, false);
-        const auto w = static_cast<GLint>(parameters_.BackBufferWidth), h = static_cast<GLint>(parameters_.BackBufferHeight);
-        const RECT& c = ws.client;
         const bool stretch = c.right - c.left != w || c.bottom - c.top != h;
         // Client rows count from the top; GL's from the bottom of the surface.
         glBlitFramebuffer(0, 0, w, h, c.left, surfaceHeight - c.bottom, c.right, surfaceHeight - c.top,

@@ -91,6 +91,43 @@ TEST_F(ResetTest, ManagedBufferAndTextureSurviveAResetToAnotherSizeAndStatesRetu
     texture->Release();
 }
 
+// A window whose client area changes keeps its device's back buffer until the program resets it:
+// each present stretches it over the client area as it is, from the first one on. (A new frame
+// changes the client area within a surface of the same size, which a headless one cannot change.)
+TEST_F(ResetTest, ClientAreaChangedWithoutResetShowsTheBackBufferStretchedOverIt) {
+    device_ = CreateWindowedDevice();
+    ASSERT_NE(device_, nullptr);
+    // Red left, green right, in the back buffer's own size.
+    auto draw = [&](Picture* p) {
+        const D3DRECT left{0, 0, kWidth / 2, kHeight}, right{kWidth / 2, 0, kWidth, kHeight};
+        device_->Clear(1, &left, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1.0f, 0);
+        device_->Clear(1, &right, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 255, 0), 1.0f, 0);
+        return PresentAndCapture(device_, p);
+    };
+    Picture first;
+    ASSERT_TRUE(draw(&first));
+    const DWORD original = static_cast<DWORD>(GetWindowLongA(Window(), GWL_STYLE));
+    // Larger (no frame), smaller and lower (a caption), and as it was.
+    for (DWORD style : {WS_POPUP | WS_VISIBLE, original | WS_CAPTION, original})
+        for (int frame = 1; frame <= 2; ++frame) {
+            SCOPED_TRACE(testing::Message() << "style " << std::hex << style << ", frame " << frame);
+            SetWindowLongA(Window(), GWL_STYLE, static_cast<LONG>(style));
+            SetWindowPos(Window(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+            RECT client{};
+            GetClientRect(Window(), &client);
+            Picture p;
+            ASSERT_TRUE(draw(&p));
+            ASSERT_EQ(p.width, client.right);
+            ASSERT_EQ(p.height, client.bottom);
+            if (frame == 1 && style != original) p.Save("stretched_first_frame");
+            const int w = p.width, h = p.height;
+            EXPECT_TRUE(Near(p.At(1, 1), {255, 0, 0}, 8));
+            EXPECT_TRUE(Near(p.At(w / 2 - 3, h - 2), {255, 0, 0}, 8));
+            EXPECT_TRUE(Near(p.At(w / 2 + 3, 1), {0, 255, 0}, 8));
+            EXPECT_TRUE(Near(p.At(w - 2, h - 2), {0, 255, 0}, 8));
+        }
+}
+
 // A second window for full-screen devices, so the shared one keeps its size.
 class FullScreenTest : public DeviceTest {
 protected:
