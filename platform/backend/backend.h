@@ -56,6 +56,9 @@ Surface* CreateForeignSurface(unsigned long x11Window);
 bool GetForeignWindowSize(unsigned long x11Window, int* width, int* height);
 void DestroySurface(Surface* surface);
 void SetSurfaceRect(Surface* surface, const RECT& screenRect);
+// Where the surface is now, in the terms SetSurfaceRect takes: the place of any frame a window
+// manager put it in (0, 0 in a foreign window), and the surface's own size.
+RECT GetSurfaceRect(Surface* surface);
 void ShowSurface(Surface* surface, bool visible);
 void RaiseSurface(Surface* surface, bool topmost);
 // Gives the surface the keyboard focus (the window system's active window has it). A surface

@@ -103,8 +103,16 @@ void DestroySurface(Surface* surface) {
 void SetSurfaceRect(Surface* surface, const RECT& r) {
     if (!surface) return;
     int w = std::max(1, static_cast<int>(r.right - r.left)), h = std::max(1, static_cast<int>(r.bottom - r.top));
-    if (!surface->foreignParent) SDL_SetWindowPosition(surface->window, r.left, r.top);
-    SDL_SetWindowSize(surface->window, w, h);
+    // Only what X does not hold already: asked to go where it is, a window manager that frames the
+    // surface may move the frame all the same, and a window system that follows it would follow
+    // it forever. SDL's own idea of the size is corrected where a manager kept another.
+    const RECT now = GetSurfaceRect(surface);
+    if (!surface->foreignParent && (now.left != r.left || now.top != r.top))
+        SDL_SetWindowPosition(surface->window, r.left, r.top);
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);
+    if (now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h)
+        SDL_SetWindowSize(surface->window, w, h);
 }
 
 void ShowSurface(Surface* surface, bool visible) {

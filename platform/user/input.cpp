@@ -166,6 +166,8 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         if (g_capture && TopLevelOf(g_capture) == w) SDL_CaptureMouse(SDL_TRUE);
         break;
     case SDL_WINDOWEVENT_CLOSE: PostMessageA(Handle(w), WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: FollowSurface(w); break;
     default: break;
     }
 }

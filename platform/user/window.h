@@ -39,6 +39,7 @@ struct Window {
     bool deviceDrew = false;         // the last present came from a device, not from GDI
     unsigned long foreignParent = 0; // a child made inside another program's window
     int fullScreenDisplay = -1;
+    RECT refused{};                  // from outside, held by X against the procedure's answer: followed, not asked again
 };
 
 Window* FromHandle(HWND handle);  // null unless a live window of ours
@@ -85,6 +86,8 @@ const WNDCLASSA* FindClass(LPCSTR name);
 // The classes of the layer's own windows (menus, message boxes), registered on first use.
 void RegisterLayerClass(LPCSTR name, WNDPROC proc, UINT style);
 BOOL SetPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags);
+// After X reported a move or size of the window's surface (windowpos.cpp).
+void FollowSurface(Window* w);
 void SetMinimized(Window* w, bool minimized);
 Window*& ActiveWindowRef();
 Window*& FocusWindowRef();

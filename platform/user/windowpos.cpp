@@ -78,6 +78,40 @@ BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int cx, int cy, UINT fl
     return w ? SetPosition(w, after, x, y, cx, cy, flags) : FALSE;
 }
 
+namespace platform::user {
+
+namespace {
+
+void MoveTo(Window* w, const RECT& r, UINT flags) {
+    if (r.left == w->rect.left && r.top == w->rect.top) flags |= SWP_NOMOVE;
+    if (r.right - r.left == w->rect.right - w->rect.left && r.bottom - r.top == w->rect.bottom - w->rect.top)
+        flags |= SWP_NOSIZE;
+    SetPosition(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+// A move or size from outside (a window manager, another client) is put to the window procedure
+// as any other, and the surface is given its answer. Where X holds the surface elsewhere all the
+// same, the rectangles follow X without asking about a rectangle once turned back: a manager that
+// insists is not fought.
+void FollowSurface(Window* w) {
+    if (!w->surface || w->foreignParent || w->minimized) return;
+    RECT held = backend::GetSurfaceRect(w->surface);
+    if (EqualRect(&held, &w->rect)) return;
+    if (!EqualRect(&held, &w->refused)) {
+        const RECT proposed = held;
+        MoveTo(w, proposed, 0);
+        if (!FromHandle(Handle(w)) || !w->surface) return;
+        held = backend::GetSurfaceRect(w->surface);
+        w->refused = EqualRect(&held, &w->rect) ? RECT{} : proposed;
+        if (EqualRect(&held, &w->rect)) return;
+    }
+    MoveTo(w, held, SWP_NOSENDCHANGING);
+}
+
+}  // namespace platform::user
+
 BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
     return SetWindowPos(handle, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "backend/backend.h"
@@ -181,6 +182,86 @@ TEST(X11, WindowTextNamesTheWindowAndOnlyOwnedWindowsAreTransient) {
     EXPECT_EQ(NetWmName(x, top), "Jelly \u00e9t\u00e9");
     EXPECT_FALSE(XGetTransientForHint(x, top, &transientFor)) << transientFor;
     DestroyWindow(main);
+    XCloseDisplay(x);
+}
+
+// Runs the queue until `done` holds, up to 10 s on a loaded machine.
+bool PumpUntil(const std::function<bool()>& done) {
+    MSG m;
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        Sleep(5);
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    return done();
+}
+
+// Moved or sized by another client (as by a window manager), a window hears of it as of any change
+// of its rectangle, and X is given what its procedure answers: taken, the window has the new
+// rectangle; turned back, the X window returns to the one the procedure keeps.
+TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    bool turnBack = false;
+    RECT kept{};
+    std::vector<WINDOWPOS> proposed;
+    r.handler = [&](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+        if (message != WM_WINDOWPOSCHANGING) return false;
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        proposed.push_back(*wp);
+        if (turnBack) *wp = WINDOWPOS{wp->hwnd, wp->hwndInsertAfter, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top, wp->flags};
+        return false;
+    };
+    HWND window = CreateWindowExA(0, Recorder::kClass, "From outside", WS_POPUP | WS_VISIBLE, 100, 100, 320, 240,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window xw = FindByName(x, "From outside");
+    ASSERT_NE(xw, 0u);
+    auto xRect = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, xw, &a);
+        return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+    };
+    struct Case {
+        const char* name;
+        bool turnBack;
+        RECT outside;
+        std::vector<UINT> messages;  // of the positioning ones
+    };
+    const Case cases[] = {
+        {"sized", false, {100, 100, 500, 400}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}},
+        {"moved", false, {150, 120, 550, 420}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}},
+        {"moved and sized", false, {60, 70, 380, 310}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}},
+        {"sized, turned back", true, {60, 70, 960, 770}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}},
+        {"moved, turned back", true, {300, 200, 620, 440}, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetWindowRect(window, &kept);
+        turnBack = c.turnBack;
+        proposed.clear();
+        r.Clear();
+        XMoveResizeWindow(x, xw, c.outside.left, c.outside.top, c.outside.right - c.outside.left, c.outside.bottom - c.outside.top);
+        XSync(x, False);
+        const RECT expected = c.turnBack ? kept : c.outside;
+        RECT now{};
+        EXPECT_TRUE(PumpUntil([&] { return GetWindowRect(window, &now) && EqualRect(&now, &expected) && !proposed.empty(); }))
+            << "at " << now.left << "," << now.top << " " << now.right - now.left << "x" << now.bottom - now.top;
+        ASSERT_FALSE(proposed.empty());
+        EXPECT_EQ(proposed[0].x, c.outside.left);
+        EXPECT_EQ(proposed[0].y, c.outside.top);
+        EXPECT_EQ(proposed[0].cx, c.outside.right - c.outside.left);
+        EXPECT_EQ(proposed[0].cy, c.outside.bottom - c.outside.top);
+        EXPECT_TRUE(PumpUntil([&] { RECT held = xRect(); return EqualRect(&held, &expected) != FALSE; }));
+        Recorder::Pump();
+        EXPECT_EQ(r.Only(window, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}), c.messages);
+        if (c.turnBack) {
+            EXPECT_EQ(proposed.size(), 1u) << "asked again about its own answer";
+        }
+    }
+    DestroyWindow(window);
     XCloseDisplay(x);
 }
 

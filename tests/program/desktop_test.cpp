@@ -180,6 +180,46 @@ INSTANTIATE_TEST_SUITE_P(Desktop, UnderManager,
                          ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
+// Moved or sized from outside (as a tiling window manager, or a user through one, would), the test
+// window's procedure turns the change back, as it does any other: the window returns to its
+// rectangle and shows its whole picture there, its caption on top where the scene never is.
+using FromOutside = UnderManager;
+
+TEST_P(FromOutside, TheTestWindowReturnsToItsRectangle) {
+    const ::Window window = Run("/t");
+    ASSERT_NE(window, 0u);
+    auto captioned = [&] {
+        XImage* shot = XGetImage(x_, window, BoxOf(window).width / 2, 4, 1, 1, AllPlanes, ZPixmap);
+        if (!shot) return false;
+        const bool lit = (XGetPixel(shot, 0, 0) & 0xFFFFFF) != 0;  // either caption colour, never black
+        XDestroyImage(shot);
+        return lit;
+    };
+    ASSERT_TRUE(Eventually(captioned));
+    const Box start = ScreenBoxOf(window);
+    auto atStart = [&] {
+        const Box b = ScreenBoxOf(window);
+        return b.x == start.x && b.y == start.y && b.width == start.width && b.height == start.height;
+    };
+    const std::string id = std::to_string(window);
+    // Each waits a little, so that a change that stays has been made when the window is looked at.
+    for (const std::string& change : {"windowsize " + id + " 900 700", "windowmove " + id + " 300 200",
+                                      "windowsize " + id + " 500 300 windowmove " + id + " 10 400"}) {
+        SCOPED_TRACE(change);
+        Xdo(change + " sleep 0.5");
+        EXPECT_TRUE(Eventually(atStart)) << "at +" << ScreenBoxOf(window).x << "+" << ScreenBoxOf(window).y << ", "
+                                         << ScreenBoxOf(window).width << "x" << ScreenBoxOf(window).height;
+        EXPECT_TRUE(Eventually(captioned)) << "no caption on top";
+    }
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// twm frames the window and moves the frame by its own border at each move asked of it.
+INSTANTIATE_TEST_SUITE_P(Desktop, FromOutside, ::testing::Values(Manager{"none", ""}, Manager{"openbox", OPENBOX}),
+                         [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
+
 TEST_F(Desktop, TermEndsTheRunWithTheDisplayDialogOverTheSheet) {
     const ::Window sheet = Run("/c");
     ASSERT_NE(sheet, 0u);
