@@ -63,6 +63,14 @@ Surface* CreateForeignSurface(unsigned long x11Window) {
     return s;
 }
 
+void KeepInForeignCorner(Surface* surface) {
+    ::Display* d = nullptr;
+    ::Window w = 0;
+    if (!surface->foreignParent || !X11Window(surface->window, &d, &w)) return;
+    XMoveWindow(d, w, 0, 0);
+    XFlush(d);
+}
+
 void ReleaseOrphanedWindow(Surface* surface) {
     if (!surface || !surface->foreignParent || GetForeignWindowSize(surface->foreignParent, nullptr, nullptr)) return;
     // The foreign window took ours with it. SDL hides a window before destroying it and waits for

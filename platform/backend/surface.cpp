@@ -111,8 +111,10 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
         SDL_SetWindowPosition(surface->window, r.left, r.top);
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);
-    if (now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h)
+    if (now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h) {
         SDL_SetWindowSize(surface->window, w, h);
+        KeepInForeignCorner(surface);
+    }
 }
 
 void ShowSurface(Surface* surface, bool visible) {

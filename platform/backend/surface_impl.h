@@ -37,6 +37,9 @@ bool IsMainSurface(Surface* surface);
 // Before a surface inside a foreign window is hidden or destroyed: when that window is gone, ours
 // went with it, and SDL must not wait for it to unmap.
 void ReleaseOrphanedWindow(Surface* surface);
+// Puts a surface inside a foreign window back in its corner: SDL moves a window it sizes to where
+// it last saw it on the screen, which for one inside another window is somewhere else.
+void KeepInForeignCorner(Surface* surface);
 // Sets the swap interval of the shared context (0 or 1); true when the swap itself then waits
 // for the display's retrace.
 bool SetSwapInterval(int interval);

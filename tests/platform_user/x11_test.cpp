@@ -265,4 +265,39 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
     XCloseDisplay(x);
 }
 
+// The host sizes the window it lent the preview as it likes: the child takes each size, in the
+// host window's corner.
+TEST(X11, PreviewChildTakesEachSizeOfItsForeignWindowInItsCorner) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    ::Window foreign = XCreateSimpleWindow(x, DefaultRootWindow(x), 200, 150, 152, 112, 0, 0, 0);
+    XMapWindow(x, foreign);
+    XSync(x, False);
+    Recorder r;
+    HWND child = r.Create(WS_CHILD | WS_VISIBLE, 0, 0, 152, 112, reinterpret_cast<HWND>(static_cast<uintptr_t>(foreign)));
+    ASSERT_NE(child, nullptr);
+    Recorder::Pump();
+    ::Window root = 0, parent = 0, *children = nullptr, ours = 0;
+    unsigned count = 0;
+    XQueryTree(x, foreign, &root, &parent, &children, &count);
+    if (count == 1) ours = children[0];
+    if (children) XFree(children);
+    ASSERT_NE(ours, 0u);
+    for (const SIZE size : {SIZE{400, 300}, SIZE{200, 150}, SIZE{300, 220}}) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        XResizeWindow(x, foreign, static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy));
+        XSync(x, False);
+        RECT c{};
+        EXPECT_TRUE(PumpUntil([&] { return GetClientRect(child, &c) && c.right == size.cx && c.bottom == size.cy; }));
+        XWindowAttributes a{};
+        EXPECT_TRUE(PumpUntil([&] {
+            XGetWindowAttributes(x, ours, &a);
+            return a.x == 0 && a.y == 0 && a.width == size.cx && a.height == size.cy;
+        })) << "at +" << a.x << "+" << a.y << ", " << a.width << "x" << a.height;
+    }
+    DestroyWindow(child);
+    XDestroyWindow(x, foreign);
+    XCloseDisplay(x);
+}
+
 }  // namespace
