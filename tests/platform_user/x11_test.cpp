@@ -47,12 +47,18 @@ TEST(X11, CaptionedWindowAsShown) {
     }
 }
 
+// A window of another program, as a preview's host makes one, shown at (x, y) at the preview's size.
+::Window HostWindow(Display* x, int left, int top) {
+    ::Window host = XCreateSimpleWindow(x, DefaultRootWindow(x), left, top, 152, 112, 0, 0, 0);
+    XMapWindow(x, host);
+    XSync(x, False);
+    return host;
+}
+
 TEST(X11, PreviewChildLivesAndDiesWithItsForeignWindow) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    ::Window foreign = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 152, 112, 0, 0, 0);
-    XMapWindow(x, foreign);
-    XSync(x, False);
+    ::Window foreign = HostWindow(x, 0, 0);
     HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(foreign));
     Recorder r;
     EXPECT_EQ(r.Create(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, reinterpret_cast<HWND>(uintptr_t{0x7fffff0})), nullptr);
@@ -270,9 +276,7 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
 TEST(X11, PreviewChildTakesEachSizeOfItsForeignWindowInItsCorner) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    ::Window foreign = XCreateSimpleWindow(x, DefaultRootWindow(x), 200, 150, 152, 112, 0, 0, 0);
-    XMapWindow(x, foreign);
-    XSync(x, False);
+    ::Window foreign = HostWindow(x, 200, 150);
     Recorder r;
     HWND child = r.Create(WS_CHILD | WS_VISIBLE, 0, 0, 152, 112, reinterpret_cast<HWND>(static_cast<uintptr_t>(foreign)));
     ASSERT_NE(child, nullptr);
