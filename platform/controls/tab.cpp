@@ -100,8 +100,9 @@ void Paint(HWND tab) {
         }
     }
     SelectObject(dc, old);
-    EndPaint(tab, &ps);
+    // Before the paint ends, so that the pages' repaint is shown with it.
     RepaintWindowsAbove(tab);
+    EndPaint(tab, &ps);
 }
 
 // The user picks a tab: the parent may refuse (TCN_SELCHANGING), then hears TCN_SELCHANGE.

@@ -59,13 +59,33 @@ void FreeWindowDC(HDC dc) {
 
 namespace {
 
+bool PaintPending(const Window* w) {
+    if (!w->update.empty()) return true;
+    for (const Window* c : w->children)
+        if (c->visible && PaintPending(c)) return true;
+    return false;
+}
+
+// A paint of one of the window's own in progress (a DC from BeginPaint not yet ended).
+bool Painting(const Window* top) {
+    for (const auto& [dc, d] : g_windowDCs) {
+        Window* w = FromHandle(Handle(d.window));
+        if (d.paint && w && TopLevelOf(w) == top) return true;
+    }
+    return false;
+}
+
+// A window and its children appear together: the picture is shown once the last paint it waits
+// for is done, not after each one, nor in the middle of one.
 void Release(HDC dc) {
     auto it = g_windowDCs.find(dc);
     if (it == g_windowDCs.end()) return;
     Window* w = FromHandle(Handle(it->second.window));
     g_windowDCs.erase(it);
     gdi::FreeDC(dc);
-    if (w) FlushCanvas(TopLevelOf(w));
+    if (!w) return;
+    Window* top = TopLevelOf(w);
+    if (!PaintPending(top) && !Painting(top)) FlushCanvas(top);
 }
 
 }  // namespace
@@ -96,15 +116,6 @@ void FlushCanvas(Window* top) {
     if (!top || !top->surface || !top->visible || top->minimized) return;
     if (top->canvas.dirty || (top->framePending && !top->deviceDrew)) PresentCanvas(top);
 }
-
-namespace {
-bool PaintPending(const Window* w) {
-    if (!w->update.empty()) return true;
-    for (const Window* c : w->children)
-        if (c->visible && PaintPending(c)) return true;
-    return false;
-}
-}  // namespace
 
 void FlushAllCanvases() {
     gdi::ShowScreenStrips();

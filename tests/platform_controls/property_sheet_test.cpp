@@ -123,6 +123,34 @@ TEST_F(Sheets, PrecreateCallbackDecidesTheContextHelpButton) {
     g_clearHelp = false;
 }
 
+// A sheet appears whole: its first frame on the screen is the picture it has once every control
+// has painted. The group box and the tab control paint under the controls above them, which
+// then paint again; none of that is shown on its way.
+TEST_F(Sheets, TheFirstFrameShownIsTheFinishedSheet) {
+    const DialogControlResource controls[] = {
+        {"BUTTON", 100, "Box", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 12, 16, 60, 10},
+        {"BUTTON", 101, "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 4, 4, 110, 40},
+    };
+    page = platform::CompileDialogTemplate(DialogResource{true, WS_CHILD | WS_BORDER | DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK,
+                                                          0, 0, 0, 120, 80, "", 8, "MS Shell Dlg", controls});
+    int shownWidth = 0, shownHeight = 0;
+    std::vector<unsigned char> shown;
+    pt::CaptureFrame(1, [&](int w, int h, const std::vector<unsigned char>& rgba) {
+        shownWidth = w, shownHeight = h, shown = rgba;
+    });
+    int width = 0, height = 0;
+    std::vector<uint32_t> finished;
+    Run([&](HWND sheet) { ASSERT_TRUE(pt::ReadWindowPixels(sheet, &width, &height, &finished)); });
+    pt::CaptureFrame(0, nullptr);
+    ASSERT_FALSE(shown.empty()) << "the sheet was never shown";
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+    int differing = 0;
+    for (size_t i = 0; i < finished.size(); ++i)
+        if (RGB(shown[i * 4], shown[i * 4 + 1], shown[i * 4 + 2]) != (finished[i] & 0xFFFFFF)) ++differing;
+    EXPECT_EQ(differing, 0) << "of " << finished.size() << " pixels";
+}
+
 TEST_F(Sheets, RecordsOfUnknownVersionsAreRefused) {
     EXPECT_EQ(Run([](HWND) { ADD_FAILURE(); }, 51, 48), -1);
     EXPECT_EQ(Run([](HWND) { ADD_FAILURE(); }, 52, 47), -1);
