@@ -39,6 +39,22 @@ void RequestCoreProfile() {
 
 bool Shown(Surface* surface) { return (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0; }
 
+// A software GL driver takes a drawable's size when the context is bound to it after a swap, and
+// keeps it until the next swap: a surface bound, then resized, would draw its next frame at the
+// old size, in a corner of the new one. A black swap makes the driver take the new size at once.
+void TakeNewSize(Surface* surface) {
+    static const char owner = 0;
+    MakeCurrent(surface, &owner);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(surface->window);
+    surface->sizeTaken = false;
+}
+
 // A window the manager leaves alone lies over every window it manages, however the manager stacks
 // them: one of ours shown or raised is put back over it, as over any other window of ours.
 void StackOverUnmanaged(Surface* surface) {
@@ -51,7 +67,8 @@ void StackOverUnmanaged(Surface* surface) {
 
 Surface* NewSurface(SDL_Window* window) {
     if (!window) return nullptr;
-    if (!g_context) {
+    const bool bindsContext = !g_context;
+    if (bindsContext) {
         mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
         g_context = SDL_GL_CreateContext(window);
         if (!g_context) {
@@ -63,6 +80,7 @@ Surface* NewSurface(SDL_Window* window) {
     }
     DescribeToWindowManager(window);
     auto* s = new Surface{window};
+    s->sizeTaken = bindsContext;
     g_surfaces.push_back(s);
     if (!g_main) g_main = s;
     return s;
@@ -94,6 +112,7 @@ void DestroySurface(Surface* surface) {
         // Keep the context alive and current on a remaining drawable, if any.
         g_current = g_surfaces.empty() ? nullptr : g_surfaces.front();
         SDL_GL_MakeCurrent(g_current ? g_current->window : nullptr, g_current ? g_context : nullptr);
+        if (g_current) g_current->sizeTaken = true;
     }
     ReleaseOrphanedWindow(surface);
     SDL_DestroyWindow(surface->window);
@@ -114,6 +133,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     if (now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h) {
         SDL_SetWindowSize(surface->window, w, h);
         KeepInForeignCorner(surface);
+        if (surface->sizeTaken && (w != sdlWidth || h != sdlHeight)) TakeNewSize(surface);
     }
 }
 
@@ -154,6 +174,7 @@ bool MakeCurrent(Surface* surface, const void* owner) {
             std::fprintf(stderr, "oceliva: cannot draw into a window: %s\n", SDL_GetError());
         g_current = surface;
     }
+    if (surface) surface->sizeTaken = true;
     bool changed = owner != g_owner;
     g_owner = owner;
     return changed;
@@ -175,6 +196,7 @@ void Present(Surface* surface, int interval) {
     if (g_presentHook) g_presentHook(surface);
     CaptureIfDue(surface);
     SDL_GL_SwapWindow(surface->window);
+    surface->sizeTaken = false;
 }
 
 void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {

@@ -19,6 +19,7 @@ struct Surface {
     bool overlay = false;  // mapped by hand, outside SDL and any window manager (overlay.cpp)
     unsigned owner = 0;  // Wayland: the SDL window id of the owner, made the parent at each show
     bool unmanaged = false;  // full screen: left alone by the window manager (window_manager.cpp)
+    bool sizeTaken = false;  // bound or drawn into since its last swap: the GL driver may hold the size it had then
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
