@@ -39,10 +39,13 @@ void RequestCoreProfile() {
 
 bool Shown(Surface* surface) { return (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0; }
 
-// A software GL driver takes a drawable's size when the context is bound to it after a swap, and
-// keeps it until the next swap: a surface bound, then resized, would draw its next frame at the
-// old size, in a corner of the new one. A black swap makes the driver take the new size at once.
+// The software GL driver on X11 takes a drawable's size when the context is bound to it after a
+// swap, and keeps it until the next swap: a surface bound, then resized, would draw its next frame
+// at the old size, in a corner of the new one. A black swap makes the driver take the new size.
 void TakeNewSize(Surface* surface) {
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+    if (!X11Window(surface->window, &display, &window)) return;
     static const char owner = 0;
     MakeCurrent(surface, &owner);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -68,7 +68,8 @@ protected:
             if (v.rfind("XDG_RUNTIME_DIR=", 0) == 0) v = "XDG_RUNTIME_DIR=" + runtime_.string();
         env.push_back(std::string("WAYLAND_DISPLAY=") + kSocket);
         env.push_back("OCELIVA_CAPTURE=" + shown.string());
-        env.push_back("OCELIVA_CAPTURE_FRAME=5");
+        // The scene draws frame after frame; the settings sheet (/c) once, when it shows whole.
+        env.push_back(std::string("OCELIVA_CAPTURE_FRAME=") + (args == "/c" ? "1" : "5"));
         env.insert(env.end(), extra.begin(), extra.end());
         program_ = std::make_unique<Process>(std::vector<std::string>{OCELIVA_PROGRAM, args}, env,
                                              (folder_.path() / "stderr.txt").string());
