@@ -67,8 +67,11 @@ void ActivateOnPress(Window* top, LRESULT hit, UINT message) {
 }
 
 // The window a press or move at `screen` over `top` goes to (the capture's, if any), and the hit.
+// A disabled window takes none, nor do its controls: its modal dialog or message box is up.
 Window* MouseTarget(Window* top, POINT screen, LRESULT* hit) {
-    Window* target = g_capture && FromHandle(Handle(g_capture)) ? g_capture : top ? ChildAt(top, screen) : nullptr;
+    Window* target = g_capture && FromHandle(Handle(g_capture)) ? g_capture
+                     : top && top->enabled                     ? ChildAt(top, screen)
+                                                               : nullptr;
     if (!target) return nullptr;
     *hit = g_capture ? HTCLIENT : Send(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     return FromHandle(Handle(target)) ? target : nullptr;

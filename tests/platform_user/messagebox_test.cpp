@@ -65,3 +65,40 @@ TEST(MessageBoxes, KeysAnswerTheBox) {
 }
 
 }  // namespace
+
+// While the box is up, the window it belongs to (a dialog here) takes no input: a click on one of
+// its controls does nothing. It is enabled again after, and one that was disabled stays disabled.
+TEST(MessageBoxes, DisableTheirOwnersTopLevelWindowWhileUp) {
+    Recorder r;
+    HWND main = r.Create(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200);
+    HWND dialog = r.Create(WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 240, 160, main);
+    HWND control = r.Create(WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, dialog);
+    ASSERT_NE(control, nullptr);
+    Recorder::Pump();
+    struct Case {
+        HWND owner;  // handed to the box: the dialog or one of its controls
+        bool disabledBefore;
+    } cases[] = {{dialog, false}, {control, false}, {dialog, true}};
+    for (const Case& c : cases) {
+        EnableWindow(dialog, c.disabledBefore ? FALSE : TRUE);
+        r.Clear();
+        bool dialogEnabled = true, mainEnabled = false;
+        platform::testing::AnswerMessageBoxes([&](const std::string&, const std::string&, UINT) {
+            dialogEnabled = IsWindowEnabled(dialog);
+            mainEnabled = IsWindowEnabled(main);
+            // The control's middle, in the dialog's window coordinates (below its caption).
+            RECT d, k;
+            GetWindowRect(dialog, &d);
+            GetWindowRect(control, &k);
+            platform::testing::Click(dialog, k.left - d.left + 30, k.top - d.top + 15);
+            Recorder::Pump();
+            return IDOK;
+        });
+        EXPECT_EQ(MessageBoxA(c.owner, "Help", "Box", MB_OK), IDOK);
+        platform::testing::AnswerMessageBoxes(nullptr);
+        EXPECT_FALSE(dialogEnabled) << c.disabledBefore;
+        EXPECT_TRUE(mainEnabled) << "the dialog's owner is not the box's";
+        EXPECT_TRUE(r.Only(control, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty()) << "the click reached the control";
+        EXPECT_EQ(IsWindowEnabled(dialog), c.disabledBefore ? FALSE : TRUE);
+    }
+}
