@@ -151,6 +151,8 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED: SetMinimized(w, true); break;
     case SDL_WINDOWEVENT_RESTORED: SetMinimized(w, false); break;
+    // Mapped again (shown, or switched to or from full screen), it lies over what it owns.
+    case SDL_WINDOWEVENT_SHOWN: RaiseOwnedWindows(w); break;
     case SDL_WINDOWEVENT_EXPOSED:
         RedrawFrame(w);
         InvalidateAll(w, false);

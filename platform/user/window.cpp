@@ -47,12 +47,31 @@ std::string ClassKey(LPCSTR name) {
     return Lower(name);
 }
 
+bool OwnedBy(const Window* w, const Window* owner) {
+    for (w = w->owner; w; w = w->owner)
+        if (w == owner) return true;
+    return false;
+}
+
+// The windows a topmost window owns are topmost with it.
+bool Topmost(const Window* w) {
+    for (; w; w = w->owner)
+        if (w->topmost) return true;
+    return false;
+}
+
+// To the top of its band (topmost or not) with the windows it owns there, which stay above it in
+// their order: an owned window is never below its owner.
 void Restack(Window* w) {
-    g_topLevel.erase(std::remove(g_topLevel.begin(), g_topLevel.end(), w), g_topLevel.end());
+    std::vector<Window*> group;
+    for (Window* t : g_topLevel)
+        if (OwnedBy(t, w) && Topmost(t) == Topmost(w)) group.push_back(t);
+    group.push_back(w);
+    std::erase_if(g_topLevel, [&](Window* t) { return std::find(group.begin(), group.end(), t) != group.end(); });
     auto at = g_topLevel.begin();
-    if (!w->topmost)
-        while (at != g_topLevel.end() && (*at)->topmost) ++at;
-    g_topLevel.insert(at, w);
+    if (!Topmost(w))
+        while (at != g_topLevel.end() && Topmost(*at)) ++at;
+    g_topLevel.insert(at, group.begin(), group.end());
 }
 
 RECT SizeOf(const RECT& r, int cx, int cy) { return RECT{r.left, r.top, r.left + cx, r.top + cy}; }
@@ -84,8 +103,12 @@ void Activate(Window* w) {
         Send(w, WM_NCACTIVATE, TRUE, 0);
         Send(w, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(Handle(old)));
         if (g_active == w && (!g_focus || TopLevelOf(g_focus) != w)) SetFocus(Handle(w));
-        // The active window has the keyboard of the desktop too, whatever had it last.
-        if (g_active == w && g_live.count(w) && w->surface && w->visible) backend::FocusSurface(w->surface);
+        // The active window has the keyboard of the desktop too, whatever had it last; a window
+        // manager may raise it for that.
+        if (g_active == w && g_live.count(w) && w->surface && w->visible) {
+            backend::FocusSurface(w->surface);
+            RaiseOwnedWindows(w);
+        }
     }
 }
 
@@ -213,6 +236,7 @@ BOOL SetPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags
         if (after == HWND_NOTOPMOST) w->topmost = false;
         Restack(w);
         if (w->surface) backend::RaiseSurface(w->surface, w->topmost);
+        RaiseOwnedWindows(w);
     }
     if (flags & SWP_SHOWWINDOW) {
         w->visible = true;
@@ -283,6 +307,12 @@ void Unlink(Window* w) {
     if (g_active == w) g_active = nullptr;
     if (g_focus == w) g_focus = nullptr;
     g_graveyard.push_back(w);
+}
+
+void RaiseOwnedWindows(Window* owner) {
+    for (auto t = g_topLevel.rbegin(); t != g_topLevel.rend(); ++t)
+        if (OwnedBy(*t, owner) && (*t)->surface && (*t)->visible && !(*t)->minimized)
+            backend::RaiseSurface((*t)->surface, (*t)->topmost);
 }
 
 Window*& ActiveWindowRef() { return g_active; }

@@ -92,5 +92,8 @@ void SetMinimized(Window* w, bool minimized);
 Window*& ActiveWindowRef();
 Window*& FocusWindowRef();
 void ActivateWindow(Window* w);
+// Puts the windows `owner` owns that show back over it on the screen, as they are in the z-order
+// (after its own surface was raised or mapped).
+void RaiseOwnedWindows(Window* owner);
 
 }  // namespace platform::user

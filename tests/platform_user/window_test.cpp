@@ -211,6 +211,37 @@ TEST(Window, TopmostOrder) {
     EXPECT_EQ(GetWindow(c, GW_HWNDFIRST), b);
 }
 
+// An owned window is never below its owner: raised, made topmost or not, the owner takes the
+// windows it owns in its band along, above it in their order; a topmost box over a dialog stays
+// topmost when the dialog's owner is not.
+TEST(Window, OwnedWindowsStayAboveTheirOwnerInTheZOrder) {
+    Recorder r;
+    HWND owner = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    HWND dialog = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner);
+    HWND box = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, dialog, WS_EX_TOPMOST);
+    HWND other = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    auto zOrder = [&] {
+        std::vector<HWND> order;
+        for (HWND w = GetWindow(owner, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w == owner || w == dialog || w == box || w == other) order.push_back(w);
+        return order;
+    };
+    struct Step {
+        HWND window, after;
+        std::vector<HWND> order;  // top first
+    } steps[] = {
+        {owner, HWND_TOP, {box, dialog, owner, other}},       {owner, HWND_TOPMOST, {box, dialog, owner, other}},
+        {other, HWND_TOP, {box, dialog, owner, other}},       {other, HWND_TOPMOST, {other, box, dialog, owner}},
+        {owner, HWND_TOPMOST, {box, dialog, owner, other}},   {owner, HWND_NOTOPMOST, {box, other, dialog, owner}},
+        {owner, nullptr, {box, other, dialog, owner}},        {other, HWND_NOTOPMOST, {box, other, dialog, owner}},
+        {owner, HWND_TOP, {box, dialog, owner, other}},
+    };
+    for (const Step& s : steps) {
+        SetWindowPos(s.window, s.after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_EQ(zOrder(), s.order) << "step " << &s - steps;
+    }
+}
+
 TEST(Window, ForeignParentGetsAChildOfItsSize) {
     Recorder r;
     const unsigned long id = 0x3a00017;

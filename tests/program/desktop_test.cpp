@@ -2,6 +2,7 @@
 // and under window managers that honour full-screen requests (openbox) or not (twm): the full-screen
 // window, the keyboard after the settings sheet, a signal while dialogs are open, the outline of a
 // drag.
+#include <algorithm>
 #include <cstdlib>
 
 #include "program_run.h"
@@ -157,6 +158,41 @@ TEST_P(UnderManager, TheKeyboardComesBackAfterTheSettingsSheet) {
     Xdo("key Escape");
     ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The sheet lies over its owner, the test window the saver turned into for it, framed or not.
+TEST_P(UnderManager, TheSettingsSheetLiesOverItsOwner) {
+    const ::Window saver = Run("/s");
+    ASSERT_NE(saver, 0u);
+    ExpectCoversTheScreen(saver);
+    ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
+    Xdo("key a");
+    ::Window sheet = 0;
+    ASSERT_TRUE(Eventually([&] {
+        for (::Window w : ViewableNamed(x_, kTitle))
+            if (w != saver) sheet = w;
+        return sheet && !Unmanaged(saver);
+    }));
+    // The root's children from the bottom: where the windows, or the frames they are in, lie.
+    auto level = [&](::Window w) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        for (;; w = parent) {
+            if (!XQueryTree(x_, w, &root, &parent, &children, &count)) return -1;
+            if (children) XFree(children);
+            if (parent == root) break;
+        }
+        XQueryTree(x_, root, &root, &parent, &children, &count);
+        const int at = static_cast<int>(std::find(children, children + count, w) - children);
+        if (children) XFree(children);
+        return at;
+    };
+    EXPECT_TRUE(Eventually([&] { return level(sheet) > level(saver); }))
+        << "the test window (" << level(saver) << ") lies over the sheet (" << level(sheet) << ")";
+    Xdo("key Escape");
+    ASSERT_TRUE(Eventually([&] { return Shown() == 1; }));
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
 }
 
 // The test window is an ordinary one the manager may frame and move; full screen again, it is not.
