@@ -61,6 +61,9 @@ void SetSurfaceRect(Surface* surface, const RECT& screenRect);
 RECT GetSurfaceRect(Surface* surface);
 void ShowSurface(Surface* surface, bool visible);
 void RaiseSurface(Surface* surface, bool topmost);
+// Puts a shown surface over the others, as a window manager allows, without asking for the
+// keyboard (SDL_RaiseWindow has a manager activate it); nothing where the system stacks them.
+void StackSurfaceOnTop(Surface* surface);
 // Gives the surface the keyboard focus (the window system's active window has it). A surface
 // that is shown does not take it by itself.
 void FocusSurface(Surface* surface);

@@ -1,4 +1,5 @@
 // Surfaces: undecorated SDL windows rendered through one process-wide GL 3.3 core context.
+#include <X11/Xlib.h>
 #include <epoxy/gl.h>
 #include <malloc.h>
 
@@ -156,6 +157,15 @@ void RaiseSurface(Surface* surface, bool topmost) {
     if (!surface) return;
     SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
     SDL_RaiseWindow(surface->window);
+    StackOverUnmanaged(surface);
+}
+
+void StackSurfaceOnTop(Surface* surface) {
+    ::Display* d = nullptr;
+    ::Window w = 0;
+    if (!surface || !Shown(surface) || !X11Window(surface->window, &d, &w)) return;
+    XRaiseWindow(d, w);
+    XFlush(d);
     StackOverUnmanaged(surface);
 }
 

@@ -312,7 +312,7 @@ void Unlink(Window* w) {
 void RaiseOwnedWindows(Window* owner) {
     for (auto t = g_topLevel.rbegin(); t != g_topLevel.rend(); ++t)
         if (OwnedBy(*t, owner) && (*t)->surface && (*t)->visible && !(*t)->minimized)
-            backend::RaiseSurface((*t)->surface, (*t)->topmost);
+            backend::StackSurfaceOnTop((*t)->surface);
 }
 
 Window*& ActiveWindowRef() { return g_active; }
