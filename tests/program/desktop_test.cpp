@@ -137,6 +137,15 @@ protected:
                                         << ScreenBoxOf(saver).y << ", " << ScreenBoxOf(saver).width << "x"
                                         << ScreenBoxOf(saver).height << (Unmanaged(saver) ? "" : ", managed");
     }
+    // The saver over the whole screen with the keyboard; 0 (and a failure) when it is not.
+    ::Window RunFullScreen() {
+        const ::Window saver = Run("/s");
+        if (!saver) return 0;
+        ExpectCoversTheScreen(saver);
+        if (Eventually([&] { return Focus() == saver; })) return saver;
+        ADD_FAILURE() << "the full-screen window has not the keyboard";
+        return 0;
+    }
     bool Showing(::Window w) {
         XWindowAttributes a{};
         return XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable;
@@ -144,10 +153,8 @@ protected:
 };
 
 TEST_P(UnderManager, TheKeyboardComesBackAfterTheSettingsSheet) {
-    const ::Window saver = Run("/s");
+    const ::Window saver = RunFullScreen();
     ASSERT_NE(saver, 0u);
-    ExpectCoversTheScreen(saver);
-    ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
     Xdo("key a");  // the sheet, over the saver turned into the test window
     ASSERT_TRUE(Eventually([&] { return Shown() == 2 && Focus() != saver; }));
     // At once: a key typed as the sheet appears still reaches it.
@@ -162,10 +169,8 @@ TEST_P(UnderManager, TheKeyboardComesBackAfterTheSettingsSheet) {
 
 // The sheet lies over its owner, the test window the saver turned into for it, framed or not.
 TEST_P(UnderManager, TheSettingsSheetLiesOverItsOwner) {
-    const ::Window saver = Run("/s");
+    const ::Window saver = RunFullScreen();
     ASSERT_NE(saver, 0u);
-    ExpectCoversTheScreen(saver);
-    ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
     Xdo("key a");
     ::Window sheet = 0;
     ASSERT_TRUE(Eventually([&] {
@@ -197,10 +202,8 @@ TEST_P(UnderManager, TheSettingsSheetLiesOverItsOwner) {
 
 // The test window is an ordinary one the manager may frame and move; full screen again, it is not.
 TEST_P(UnderManager, FSwitchesToAnOrdinaryWindowAndBack) {
-    const ::Window saver = Run("/s");
+    const ::Window saver = RunFullScreen();
     ASSERT_NE(saver, 0u);
-    ExpectCoversTheScreen(saver);
-    ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
     Xdo("key f");
     ASSERT_TRUE(Eventually([&] { return !Unmanaged(saver) && Showing(saver) && ScreenBoxOf(saver).width < 1024; }));
     EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
