@@ -121,6 +121,10 @@ bool Init() {
         // A press on a window that is not yet focused is still a press (on the caption, say).
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the window system turns them into WM_CLOSE
+        // Our windows draw their own frames. SDL keeps a window's client-side decoration until
+        // the process ends, answering the compositor with the window's data after it is destroyed;
+        // plain Wayland shell surfaces go with their windows.
+        SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
         g_videoOk = StartVideo();
         // SDL unloads GL with its last window, and the shared context with it: keep one reference.
         if (g_videoOk && SDL_GL_LoadLibrary(nullptr) != 0)

@@ -1,6 +1,6 @@
 // The program on a Wayland compositor (weston, drawing into a window on the test's own Xvfb,
 // which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen
-// state, the sheet's parent.
+// state, the sheet's parent, what follows the sheet.
 #include <cstdlib>
 
 #include "program_run.h"
@@ -76,15 +76,16 @@ protected:
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(shown) || program_->Ended(); }, 120));
         ASSERT_FALSE(program_->Ended()) << args << " ended at once: " << ReadFile(folder_.path() / "stderr.txt");
     }
-    // Whether the program's protocol log (WAYLAND_DEBUG=client) shows the event, as in
+    // How often the program's protocol log (WAYLAND_DEBUG=client) shows the event, as in
     // "wl_keyboard@21.enter(".
-    bool Logged(const std::string& object, const std::string& event) {
+    int Logged(const std::string& object, const std::string& event) {
         std::istringstream in(ReadFile(folder_.path() / "stderr.txt"));
+        int times = 0;
         for (std::string line; std::getline(in, line);) {
             const size_t at = line.find(object + "@");
-            if (at != std::string::npos && line.find("." + event + "(", at) != std::string::npos) return true;
+            times += at != std::string::npos && line.find("." + event + "(", at) != std::string::npos;
         }
-        return false;
+        return times;
     }
     // Keys typed into weston's window go to the Wayland window that has its keyboard.
     void Key(const char* key) { Xdo(std::string("key ") + key); }
@@ -161,6 +162,23 @@ TEST_F(Weston, TheSettingsSheetIsAChildOfTheTestWindow) {
     Key("a");
     Eventually([&] { return Logged("xdg_toplevel", "set_parent"); });
     EXPECT_NE(ReadFile(log).find(".set_parent(" + window + ")"), std::string::npos) << "the sheet is no child of " << window;
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The sheet's window is gone when the click comes: nothing of it may answer the compositor then.
+TEST_F(Weston, AClickAfterTheSettingsSheetLeavesTheSaverRunning) {
+    Run("/s", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
+    Key("a");
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 1; })) << "the sheet never took the keyboard";
+    Key("Return");
+    ASSERT_TRUE(Eventually([&] { return BlackAtTheTop() > 0.5; }, 10)) << "OK did not bring the saver back over the panel";
+    Xdo("mousemove 600 300 click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_FALSE(program_->Ended()) << "ended by the click: " << Describe(program_->status());
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
