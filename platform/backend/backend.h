@@ -47,7 +47,8 @@ void SetDisplaysChangedHandler(std::function<void()> handler);
 struct Surface;
 Surface* CreateSurface(const RECT& screenRect, bool visible);
 // A hidden surface that, shown, lies above every window and takes neither the pointer, the
-// buttons nor the keyboard focus (an ordinary hidden surface where X11 is not the driver).
+// buttons nor the keyboard focus (an ordinary hidden surface where X11 is not the driver; null
+// on Wayland, where a window cannot be put at a point of the screen).
 Surface* CreateOverlaySurface(const RECT& screenRect);
 // A surface inside a foreign X11 window (by its id), sized to that window's client area;
 // null when there is no X11 display or no such window.
@@ -103,6 +104,10 @@ void Present(Surface* surface, int interval);
 // Runs inside every Present, with the context current on the surface, before the frame is
 // captured and shown: the window system draws what it lays over the frame (frames, outlines).
 void SetPresentHook(std::function<void(Surface*)> hook);
+// On Wayland, where a window cannot place itself, asked at each press of the left button at
+// (x, y) in a surface whether the press moves the window: the compositor then moves it, and the
+// press goes no further. Elsewhere every press is the window system's.
+void SetSurfaceMoveHook(std::function<bool(Surface*, int x, int y)> pressMoves);
 
 // Hands every pending SDL event to the handler (the window system turns them into messages).
 void PumpEvents(const std::function<void(const void* sdlEvent)>& handler);

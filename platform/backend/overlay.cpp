@@ -5,11 +5,16 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <cstring>
+
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
 
 Surface* CreateOverlaySurface(const RECT& r) {
+    // A Wayland window shows where the compositor puts it, never at a point of the screen.
+    const char* driver = Init() ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && std::strcmp(driver, "wayland") == 0) return nullptr;
     Surface* s = CreateSurface(r, false);
     ::Display* d = nullptr;
     ::Window x = 0;

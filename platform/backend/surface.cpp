@@ -85,6 +85,7 @@ Surface* NewSurface(SDL_Window* window) {
     DescribeToWindowManager(window);
     auto* s = new Surface{window};
     s->sizeTaken = bindsContext;
+    HandMovesToCompositor(s);
     g_surfaces.push_back(s);
     if (!g_main) g_main = s;
     return s;

@@ -32,6 +32,8 @@ bool OnWayland(SDL_Window* window);
 void ParentToOwner(Surface* surface);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
+// On Wayland lets the compositor move the surface on a press the move hook claims (compositor_move.cpp).
+void HandMovesToCompositor(Surface* surface);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);

@@ -2,6 +2,7 @@
 #include "user/window_surface.h"
 
 #include "user/composite.h"
+#include "user/input.h"
 #include "user/window.h"
 
 namespace platform::user {
@@ -34,6 +35,7 @@ void InstallBackendHooks() {
     installed = true;
     backend::SetPresentHook(OverlayNonClient);
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
+    backend::SetSurfaceMoveHook(PressOnCaption);
 }
 
 bool GetWindowSurface(HWND handle, WindowSurface* out) {

@@ -57,13 +57,7 @@ protected:
         const std::string command = "DISPLAY=" + std::string(server_.name()) + " xdotool " + args;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    // Presses the left button at (x, y), moves by (dx, dy) in steps and lets go.
-    void Drag(int x, int y, int dx, int dy) {
-        std::string moves = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1";
-        for (int i = 1; i <= 5; ++i)
-            moves += " sleep 0.15 mousemove " + std::to_string(x + dx * i / 5) + " " + std::to_string(y + dy * i / 5);
-        Xdo(moves + " sleep 0.3 mouseup 1");
-    }
+    void Drag(int x, int y, int dx, int dy) { Xdo(DragMoves(x, y, dx, dy)); }
     ::Window Focus() {
         ::Window focus = 0;
         int revert = 0;

@@ -176,6 +176,15 @@ private:
     std::string name_;
 };
 
+// xdotool's arguments for a drag: presses the left button at (x, y), moves by (dx, dy) in steps
+// and lets go `hold` seconds later.
+inline std::string DragMoves(int x, int y, int dx, int dy, const char* hold = "0.3") {
+    std::string moves = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1";
+    for (int i = 1; i <= 5; ++i)
+        moves += " sleep 0.15 mousemove " + std::to_string(x + dx * i / 5) + " " + std::to_string(y + dy * i / 5);
+    return moves + " sleep " + hold + " mouseup 1";
+}
+
 // True once `done` holds, looked at every 50 ms for up to `seconds` (a loaded machine, a sanitizer build).
 inline bool Eventually(const std::function<bool()>& done, int seconds = 30) {
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {

@@ -1,6 +1,7 @@
 // The program on a Wayland compositor (weston, drawing into a window on the test's own Xvfb,
 // which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen
-// state, the sheet's parent, what follows the sheet.
+// state, the sheet's parent, what follows the sheet, drags.
+#include <algorithm>
 #include <cstdlib>
 
 #include "program_run.h"
@@ -179,6 +180,97 @@ TEST_F(Weston, AClickAfterTheSettingsSheetLeavesTheSaverRunning) {
     Xdo("mousemove 600 300 click 1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_FALSE(program_->Ended()) << "ended by the click: " << Describe(program_->status());
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// Where on weston's output the test window's scene is: the black pixels below the panel.
+struct Scene {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty while nothing is black
+    std::vector<unsigned long> pixels;               // what the window shows, row by row
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Scene SceneOn(::Display* x, ::Window output) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, output, &a);
+    XImage* shot = XGetImage(x, output, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    Scene s;
+    if (!shot) return s;
+    const auto black = [&](int px, int y) { return (XGetPixel(shot, px, y) & 0xFFFFFF) == 0; };
+    // Its rows hold a run of water; its columns are mostly water, unlike the desktop's odd black pixel.
+    s.top = a.height;
+    for (int y = kPanelRows; y < a.height; ++y) {
+        int run = 0, longest = 0;
+        for (int px = 0; px < a.width; ++px) longest = std::max(longest, run = black(px, y) ? run + 1 : 0);
+        if (longest >= 40) s.top = std::min(s.top, y), s.bottom = y;
+    }
+    s.left = a.width;
+    for (int px = 0; px < a.width && s.bottom >= s.top; ++px) {
+        int water = 0;
+        for (int y = s.top; y <= s.bottom; ++y) water += black(px, y);
+        if (water * 2 > s.Height()) s.left = std::min(s.left, px), s.right = px;
+    }
+    for (int y = s.top; y <= s.bottom; ++y)
+        for (int px = s.left; px <= s.right; ++px) s.pixels.push_back(XGetPixel(shot, px, y));
+    XDestroyImage(shot);
+    return s;
+}
+
+// A Wayland client cannot place its window: the caption is the compositor's to move, an edge
+// gives the window its new size when let go, and frames go on after either.
+TEST_F(Weston, DragsOfTheTestWindowMoveOrSizeItAndFramesGoOn) {
+    const struct {
+        const char* what;
+        bool caption;  // towards the middle of the output; else the bottom-right corner outwards
+        int dx, dy;
+    } cases[] = {{"a caption drag", true, 100, 60}, {"a corner drag", false, 60, 45}, {"a second caption drag", true, 100, 60}};
+    Run("/t");
+    if (HasFatalFailure()) return;
+    XWindowAttributes output{};
+    XGetWindowAttributes(x_, output_, &output);
+    // Settled once the compositor has shown the window at its size.
+    Scene before;
+    const auto settled = [&] {
+        const Scene first = SceneOn(x_, output_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        before = SceneOn(x_, output_);
+        return before.Width() > 100 && before.left == first.left && before.top == first.top &&
+               before.Width() == first.Width() && before.Height() == first.Height();
+    };
+    ASSERT_TRUE(Eventually(settled)) << "no test window";
+    // The press may reach the saver, at idle priority, late: the compositor takes the move only
+    // while the button is still down.
+    constexpr const char* kHold = "3";
+    for (const auto& c : cases) {
+        int dx = c.dx, dy = c.dy;
+        if (c.caption) {
+            if (before.left + before.Width() / 2 > output.width / 2) dx = -dx;
+            if (before.top + before.Height() / 2 > output.height / 2) dy = -dy;
+            Xdo(DragMoves(before.left + 60, before.top - 10, dx, dy, kHold));
+        } else {
+            Xdo(DragMoves(before.right + 2, before.bottom + 2, dx, dy, kHold));
+        }
+        Scene after;
+        const bool placed = Eventually([&] {
+            after = SceneOn(x_, output_);
+            if (c.caption)
+                return after.left == before.left + dx && after.top == before.top + dy && after.Width() == before.Width() &&
+                       after.Height() == before.Height();
+            return after.left == before.left && after.top == before.top && after.Width() > before.Width() + 30 &&
+                   after.Height() > before.Height() + 20;
+        }, 10);
+        EXPECT_TRUE(placed) << c.what << ": the scene was " << before.Width() << "x" << before.Height() << " at "
+                            << before.left << "," << before.top << ", is " << after.Width() << "x" << after.Height()
+                            << " at " << after.left << "," << after.top;
+        ASSERT_FALSE(program_->Ended()) << c.what << ": " << Describe(program_->status());
+        const Scene shown = after;
+        EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != shown.pixels; }, 10))
+            << c.what << ": no frame was presented after the button was let go";
+        ASSERT_TRUE(Eventually(settled)) << c.what << ": the window did not settle";
+    }
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
