@@ -36,9 +36,10 @@ int LostConnection(::Display* display) { EndProgram(LostLine(display ? DisplaySt
 // The GL driver talks to the server through xcb, past Xlib: when the server goes while the driver
 // starts, it reads replies that never came and faults, and no I/O error handler hears of it. A
 // fault once the server has hung up on the program is that, and ends it as a lost connection
-// does; any other fault goes on to the handler there was before.
+// does; any other fault goes on to the handler there was before. A compositor's going is found
+// the same way.
 struct FaultGuard {
-    char socket[32] = {};  // the display's socket, "/tmp/.X11-unix/X<n>"; the abstract one has the same name
+    char socket[sizeof(sockaddr_un::sun_path)] = {};  // the display's; an abstract one has the same name
     std::string line;
     struct sigaction previous {};
 };
@@ -77,14 +78,34 @@ void OnFault(int) {
     sigaction(SIGSEGV, &g_guard.previous, nullptr);  // the fault comes again, to that handler
 }
 
-// Only for a display on this machine (":N" or "unix:N", with or without a screen).
-void GuardAgainstFaultsOfALostServer(const char* display) {
+// SDL's Wayland driver tells of a lost compositor only by a quit event, which nothing else here
+// acts on (SDL quits when the last window closes, too): Wayland's I/O error handler.
+int OnQuitEvent(void*, SDL_Event* event) {
+    if (event->type == SDL_QUIT) EndIfTheServerHungUp();
+    return 1;
+}
+
+// The socket of an X display on this machine (":N" or "unix:N", with or without a screen), empty
+// for any other.
+std::string XSocket(const char* display) {
     std::string name = display;
     if (name.rfind("unix:", 0) == 0) name.erase(0, 4);
-    if (name.size() < 2 || name[0] != ':') return;
+    if (name.size() < 2 || name[0] != ':') return {};
     const std::string number = name.substr(1, name.find('.') - 1);
-    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return;
-    const std::string socket = "/tmp/.X11-unix/X" + number;
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return {};
+    return "/tmp/.X11-unix/X" + number;
+}
+
+// A Wayland display is a path, or a name in the runtime folder.
+std::string WaylandSocket(const char* display) {
+    if (display[0] == '/') return display;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? std::string(runtime) + "/" + display : std::string();
+}
+
+// False when there is no socket to watch.
+bool GuardAgainstFaultsOfALostServer(const std::string& socket, const char* display) {
+    if (socket.empty() || socket.size() >= sizeof g_guard.socket) return false;
     std::memcpy(g_guard.socket, socket.c_str(), socket.size() + 1);
     g_guard.line = "oceliva: " + LostLine(display) + "\n";
     struct sigaction fault {};
@@ -94,6 +115,7 @@ void GuardAgainstFaultsOfALostServer(const char* display) {
     // A write to the gone server fails quietly (SIGPIPE is ignored), so a start that then fails
     // (no GL context on a dead connection) would end the run as if all were well.
     std::atexit(EndIfTheServerHungUp);
+    return true;
 }
 
 }  // namespace
@@ -119,7 +141,11 @@ bool StartVideo() {
         if (wayland && *wayland) EndProgram(std::string("cannot open display \"") + wayland + "\"");
         EndProgram("no display (DISPLAY is not set)");
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) GuardAgainstFaultsOfALostServer(x);
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        GuardAgainstFaultsOfALostServer(XSocket(x), x);
+    } else if (GuardAgainstFaultsOfALostServer(WaylandSocket(wayland), wayland)) {
+        SDL_AddEventWatch(OnQuitEvent, nullptr);
+    }
     return true;
 }
 

@@ -149,6 +149,19 @@ TEST_F(Weston, TheSaverIsFullScreenOverThePanel) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
+// A lost compositor is a lost display, as a lost X server is.
+TEST_F(Weston, TheCompositorGoingEndsTheRunWithOneLine) {
+    Run("/t");
+    if (HasFatalFailure()) return;
+    weston_->Signal(SIGKILL);
+    ASSERT_TRUE(program_->Wait(30)) << "still running after its compositor went";
+    EXPECT_EQ(Describe(program_->status()), "exit 1");
+    const std::string err = ReadFile(folder_.path() / "stderr.txt");
+    EXPECT_EQ(ProgramLines(err), std::vector<std::string>{std::string("oceliva: lost the connection to display \"") +
+                                                          kSocket + "\""})
+        << err;
+}
+
 // The parent is what lets a compositor hand the keyboard back to the owner when the sheet goes.
 TEST_F(Weston, TheSettingsSheetIsAChildOfTheTestWindow) {
     Run("/t", {"WAYLAND_DEBUG=client"});  // the requests on standard error
