@@ -78,9 +78,9 @@ void SetSurfaceIcon(Surface* surface, int width, int height, const std::vector<u
 void SetSurfaceTitle(Surface* surface, const std::string& text);
 // The surface stays with its owner (transient for it); null for a window of its own.
 void SetSurfaceOwner(Surface* surface, Surface* owner);
-// The full-screen state a compositor gives a surface over its whole display (Wayland; on X11 see
-// SetSurfaceManaged).
-void SetSurfaceFullScreen(Surface* surface, bool fullScreen);
+// The full-screen state a compositor gives a surface over its whole display, the one at `display`
+// (Wayland; on X11 see SetSurfaceManaged); null makes it an ordinary window again.
+void SetSurfaceFullScreen(Surface* surface, const RECT* display);
 // False takes the surface from the window manager, which then neither frames, moves nor
 // focuses it (a full-screen window on X11); true hands it back. Its keyboard focus stays.
 void SetSurfaceManaged(Surface* surface, bool managed);

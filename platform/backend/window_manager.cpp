@@ -64,10 +64,22 @@ void ParentToOwner(Surface* surface) {
 }
 
 // Only the compositor can lay a Wayland window over its panels; an X11 one is taken from the
-// window manager instead (SetSurfaceManaged).
-void SetSurfaceFullScreen(Surface* surface, bool fullScreen) {
-    if (surface && OnWayland(surface->window))
-        SDL_SetWindowFullscreen(surface->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+// window manager instead (SetSurfaceManaged). SDL makes a window full screen on the display it is
+// on, which on Wayland is the output the compositor last showed it on: it is placed first.
+void SetSurfaceFullScreen(Surface* surface, const RECT* display) {
+    if (!surface || !OnWayland(surface->window)) return;
+    SDL_Window* window = surface->window;
+    if (display) {
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+            SDL_Rect on{};
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &on) == 0 && on.x == display->left &&
+                on.y == display->top)
+                return;
+            SDL_SetWindowFullscreen(window, 0);
+        }
+        SDL_SetWindowPosition(window, display->left, display->top);
+    }
+    SDL_SetWindowFullscreen(window, display ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void DescribeToWindowManager(SDL_Window* window) {

@@ -65,19 +65,28 @@ bool EnterFullScreen(HWND handle, int display, const backend::DisplayMode& mode)
     backend::SetSurfaceManaged(w->surface, false);
     RECT r = backend::Displays()[static_cast<size_t>(display)].rect;
     SetWindowPos(handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
-    backend::SetSurfaceFullScreen(w->surface, true);
+    backend::SetSurfaceFullScreen(w->surface, &r);
     return true;
 }
 
 void LeaveFullScreen(HWND handle) {
     Window* w = FromHandle(handle);
     if (!w || w->fullScreenDisplay < 0) return;
-    backend::SetSurfaceFullScreen(w->surface, false);
     backend::RestoreDisplayMode(w->fullScreenDisplay);
     w->fullScreenDisplay = -1;
+    FollowCoveredMonitor(w);
     // A window that goes on with a caption is an ordinary one again; a popup stays over its
     // monitor, unframed, until it goes (the end of a run).
     if (HasCaption(w->style)) backend::SetSurfaceManaged(w->surface, true);
+}
+
+void FollowCoveredMonitor(Window* w) {
+    if (w->parent || w->foreignParent || !w->surface || w->fullScreenDisplay >= 0) return;
+    const RECT* covered = nullptr;
+    if (!HasCaption(w->style) && !(w->style & WS_THICKFRAME))
+        for (const backend::Display& d : backend::Displays())
+            if (d.attached && EqualRect(&d.rect, &w->rect)) covered = &d.rect;
+    backend::SetSurfaceFullScreen(w->surface, covered);
 }
 
 int AddSurfaceListener(std::function<void(HWND, SurfaceEvent)> listener) { return AddListener(std::move(listener)); }

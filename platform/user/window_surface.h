@@ -20,6 +20,11 @@ bool GetWindowSurface(HWND window, WindowSurface* out);
 bool EnterFullScreen(HWND window, int display, const backend::DisplayMode& mode);
 // Returns the display the window holds to its desktop mode.
 void LeaveFullScreen(HWND window);
+struct Window;
+// A top-level window without a caption or sizing frame that covers a monitor is full screen on
+// it, as the desktop takes such a window (its panels go under it); a device's window is made one
+// by EnterFullScreen. Called when the window's rectangle or frame may have changed.
+void FollowCoveredMonitor(Window* w);
 
 enum class SurfaceEvent { Minimized, Restored, DisplayLost, Destroyed };
 // Hears about windows being minimized, restored, losing their display or being destroyed.

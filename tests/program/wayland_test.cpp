@@ -24,8 +24,7 @@ protected:
         ASSERT_NE(mkdtemp(runtime), nullptr);
         runtime_ = runtime;
         weston_ = std::make_unique<Process>(
-            std::vector<std::string>{WESTON, "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-                                     std::string("--socket=") + kSocket},
+            Arguments(),
             std::vector<std::string>{"PATH=/usr/bin:/bin", std::string("DISPLAY=") + server_.name(),
                                      "XDG_RUNTIME_DIR=" + runtime_.string(), "HOME=" + folder_.path().string()},
             (folder_.path() / "weston.txt").string());
@@ -47,17 +46,29 @@ protected:
         std::filesystem::remove_all(runtime_, ignored);
     }
 
-    // The window weston shows its output in: the one viewable window on the server.
-    ::Window Output() {
-        ::Window root, parent, *children = nullptr, found = 0;
+    std::vector<std::string> Arguments() const {
+        std::vector<std::string> args{WESTON, "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+                                      std::string("--socket=") + kSocket};
+        args.insert(args.end(), westonOptions_.begin(), westonOptions_.end());
+        return args;
+    }
+    // The windows weston shows its outputs in: the viewable windows on the server, bottom first.
+    std::vector<::Window> Outputs() {
+        ::Window root, parent, *children = nullptr;
         unsigned count = 0;
+        std::vector<::Window> found;
         XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count && !found; ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) found.push_back(children[i]);
         }
         if (children) XFree(children);
         return found;
+    }
+    // The topmost, the one that shows.
+    ::Window Output() {
+        const std::vector<::Window> outputs = Outputs();
+        return outputs.empty() ? 0 : outputs.back();
     }
 
     // The program on weston, once it has drawn a few frames; `extra` adds variables ("NAME=value").
@@ -95,10 +106,11 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     // The share of the output's top rows that are black, as the saver's water is and the panel is not.
-    double BlackAtTheTop() {
+    double BlackAtTheTop() { return BlackAtTheTop(output_); }
+    double BlackAtTheTop(::Window output) {
         XWindowAttributes a{};
-        XGetWindowAttributes(x_, output_, &a);
-        XImage* shot = XGetImage(x_, output_, 0, 0, a.width, kPanelRows, AllPlanes, ZPixmap);
+        XGetWindowAttributes(x_, output, &a);
+        XImage* shot = XGetImage(x_, output, 0, 0, a.width, kPanelRows, AllPlanes, ZPixmap);
         if (!shot) return 0;
         int black = 0;
         for (int y = 0; y < kPanelRows; ++y)
@@ -107,6 +119,7 @@ protected:
         return double(black) / (a.width * kPanelRows);
     }
 
+    std::vector<std::string> westonOptions_;  // set by a derived fixture before SetUp
     ScratchFolder folder_{"wayland"};
     XServer server_{folder_};
     std::filesystem::path runtime_;
@@ -160,6 +173,33 @@ TEST_F(Weston, TheCompositorGoingEndsTheRunWithOneLine) {
     EXPECT_EQ(ProgramLines(err), std::vector<std::string>{std::string("oceliva: lost the connection to display \"") +
                                                           kSocket + "\""})
         << err;
+}
+
+// Two outputs, side by side on the Xvfb in two windows of weston's.
+class TwoOutputs : public Weston {
+protected:
+    TwoOutputs() { westonOptions_ = {"--output-count=2", "--width=500", "--height=380"}; }
+    void SetUp() override {
+        Weston::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Eventually([&] { return (outputs_ = Outputs()).size() == 2; })) << "weston showed no second output";
+        XMoveWindow(x_, outputs_[0], 512, 0);  // from under the other: both are put at the origin
+        XSync(x_, False);
+        ASSERT_TRUE(Eventually([&] { return BlackAtTheTop(outputs_[0]) < 0.5 && BlackAtTheTop(outputs_[1]) < 0.5; }))
+            << "no panel on each output";
+    }
+    std::vector<::Window> outputs_;
+};
+
+TEST_F(TwoOutputs, TheSaverCoversEachOutput) {
+    Run("/s");
+    if (HasFatalFailure()) return;
+    for (size_t i = 0; i < outputs_.size(); ++i)
+        EXPECT_TRUE(Eventually([&] { return BlackAtTheTop(outputs_[i]) > 0.5; }, 10))
+            << "output " << i << ": the top rows are " << BlackAtTheTop(outputs_[i]) * 100 << "% black";
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
 // The parent is what lets a compositor hand the keyboard back to the owner when the sheet goes.
