@@ -1,9 +1,10 @@
 // The connection to the user's display: opened on a real window system only, and the end of the
-// program when it cannot be opened or is lost.
+// program when it cannot be opened or is lost; the X errors that are no fault of ours.
 #include "backend/connection.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -32,6 +33,22 @@ std::string LostLine(const char* display) {
 }
 
 int LostConnection(::Display* display) { EndProgram(LostLine(display ? DisplayString(display) : nullptr)); }
+
+// A window another client destroys while we name it (a window manager's frame, as SDL looks up
+// the parent of a window or we restack one under it), or a frame that is no longer our window's
+// sibling when we restack under it, is no fault of ours. Other errors go on to the handler there
+// was before (SDL's, then Xlib's, which ends the program); a lost connection is not an error.
+XErrorHandler g_previousErrorHandler = nullptr;
+int OnXError(::Display* display, XErrorEvent* e) {
+    if (e->error_code == BadWindow || (e->error_code == BadMatch && e->request_code == X_ConfigureWindow)) return 0;
+    return g_previousErrorHandler ? g_previousErrorHandler(display, e) : 0;
+}
+
+// After SDL starts, which puts its own handler in place.
+void HandleXErrors() {
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 && !g_previousErrorHandler)
+        g_previousErrorHandler = XSetErrorHandler(OnXError);
+}
 
 // The GL driver talks to the server through xcb, past Xlib: when the server goes while the driver
 // starts, it reads replies that never came and faults, and no I/O error handler hears of it. A
@@ -126,7 +143,10 @@ bool StartVideo() {
     signal(SIGPIPE, SIG_IGN);
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (requested && *requested) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            HandleXErrors();
+            return true;
+        }
         std::fprintf(stderr, "oceliva: video driver \"%s\" cannot start: %s\n", requested, SDL_GetError());
         return false;
     }
@@ -146,6 +166,7 @@ bool StartVideo() {
     } else if (GuardAgainstFaultsOfALostServer(WaylandSocket(wayland), wayland)) {
         SDL_AddEventWatch(OnQuitEvent, nullptr);
     }
+    HandleXErrors();
     return true;
 }
 

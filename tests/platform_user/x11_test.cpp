@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "backend/backend.h"
+#include "backend/surface_impl.h"
 #include "platform/testing.h"
 #include "recorder.h"
 
@@ -45,6 +45,32 @@ TEST(X11, CaptionedWindowAsShown) {
         std::system((std::string("mkdir -p ") + dir).c_str());
         platform::backend::WritePng(std::string(dir) + "/x11_window.png", w, h, shot);
     }
+}
+
+// A window of ours raised while the full-screen one is still inside a window manager's frame (the
+// manager is late to let go of it): restacking it under the raised one fails (BadMatch), and must
+// not end the program.
+TEST(X11, RestackingWhileTheFullScreenWindowIsStillFramedEndsNothing) {
+    namespace backend = platform::backend;
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    backend::Surface* full = backend::CreateSurface(RECT{0, 0, 200, 150}, true);
+    backend::Surface* raised = backend::CreateSurface(RECT{40, 40, 140, 100}, true);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(raised, nullptr);
+    backend::SetSurfaceManaged(full, false);
+    Display* ours = nullptr;
+    ::Window window = 0;
+    ASSERT_TRUE(backend::X11Window(full->window, &ours, &window));
+    const ::Window frame = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 220, 170, 0, 0, 0);
+    XMapWindow(x, frame);
+    XReparentWindow(x, window, frame, 10, 10);
+    XSync(x, False);
+    backend::RaiseSurface(raised, false);
+    XSync(ours, False);  // where an error would end the program
+    backend::DestroySurface(raised);
+    backend::DestroySurface(full);
+    XCloseDisplay(x);
 }
 
 // A window of another program, as a preview's host makes one, shown at (x, y) at the preview's size.
