@@ -82,7 +82,10 @@ void SetSurfaceOwner(Surface* surface, Surface* owner);
 // (Wayland; on X11 see SetSurfaceManaged); null makes it an ordinary window again.
 void SetSurfaceFullScreen(Surface* surface, const RECT* display);
 // False takes the surface from the window manager, which then neither frames, moves nor
-// focuses it (a full-screen window on X11); true hands it back. Its keyboard focus stays.
+// focuses it (a full-screen window on X11); true hands it back. Shown unmanaged, it holds the
+// keyboard (tried again while another client holds it) and takes the focus from windows not ours;
+// one the manager is late to let go of, or moves or unmaps as it does, is put back, mapped at its
+// rectangle, as PumpEvents sees the manager done.
 void SetSurfaceManaged(Surface* surface, bool managed);
 // The size of the icon last set (test hooks); 0x0 for none.
 void GetSurfaceIconSize(Surface* surface, int* width, int* height);

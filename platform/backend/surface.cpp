@@ -105,6 +105,7 @@ Surface* CreateSurface(const RECT& r, bool visible) {
                                      std::max(1, static_cast<int>(r.bottom - r.top)), flags);
     if (!w) std::fprintf(stderr, "oceliva: cannot create a window: %s\n", SDL_GetError());
     Surface* s = NewSurface(w);
+    if (s) s->rect = r;
     if (s && visible) ShowWithoutFocus(s->window);
     return s;
 }
@@ -126,6 +127,7 @@ void DestroySurface(Surface* surface) {
 
 void SetSurfaceRect(Surface* surface, const RECT& r) {
     if (!surface) return;
+    surface->rect = r;
     int w = std::max(1, static_cast<int>(r.right - r.left)), h = std::max(1, static_cast<int>(r.bottom - r.top));
     // Only what X does not hold already: asked to go where it is, a window manager that frames the
     // surface may move the frame all the same, and a window system that follows it would follow
@@ -143,7 +145,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
 }
 
 void ShowSurface(Surface* surface, bool visible) {
-    if (!surface || ShowOverlay(surface, visible)) return;
+    if (!surface || ShowOverlay(surface, visible) || ShowUnmanaged(surface, visible)) return;
     if (visible) {
         ShowWithoutFocus(surface->window);
         ParentToOwner(surface);
@@ -180,6 +182,16 @@ void GetSurfaceSize(Surface* surface, int* width, int* height) {
 }
 
 unsigned SurfaceWindowId(Surface* surface) { return surface ? SDL_GetWindowID(surface->window) : 0; }
+
+Surface* SurfaceOfX11Window(unsigned long x11) {
+    for (Surface* s : g_surfaces) {
+        _XDisplay* d = nullptr;
+        unsigned long w = 0;
+        if (X11Window(s->window, &d, &w) && w == x11) return s;
+    }
+    return nullptr;
+}
+
 unsigned long SurfaceForeignParent(Surface* surface) { return surface ? surface->foreignParent : 0; }
 
 bool MakeCurrent(Surface* surface, const void* owner) {
@@ -216,7 +228,13 @@ void Present(Surface* surface, int interval) {
 void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
     if (!Init()) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handler(&e);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_SYSWMEVENT)
+            FollowWindowManager(*e.syswm.msg);
+        else
+            handler(&e);
+    }
+    for (Surface* s : g_surfaces) KeepUnmanaged(s);
 }
 
 void WaitEvents(int milliseconds) {

@@ -20,6 +20,13 @@ struct Surface {
     unsigned owner = 0;  // Wayland: the SDL window id of the owner, made the parent at each show
     bool unmanaged = false;  // full screen: left alone by the window manager (window_manager.cpp)
     bool sizeTaken = false;  // bound or drawn into since its last swap: the GL driver may hold the size it had then
+    // Unmanaged and shown: put back unframed, mapped and in place, with the keyboard, whenever a
+    // window manager that is late lets it go, unmaps or moves it.
+    bool held = false;
+    bool misplaced = false;  // the manager reparented, unmapped or moved it since it was last put back
+    bool grabbed = false;    // holds the keyboard
+    uint32_t grabAgain = 0;  // when a grab another client kept from it is tried again (SDL ticks)
+    RECT rect{};             // where it was last put on the screen
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -55,6 +62,14 @@ bool ShowOverlay(Surface* surface, bool visible);
 // Puts an unmanaged surface directly under another one, or under the frame the window manager
 // gave it.
 void StackUnder(Surface* surface, Surface* above);
+// Maps or unmaps an unmanaged surface; false for other surfaces (SDL shows them).
+bool ShowUnmanaged(Surface* surface, bool visible);
+// Notes what a window manager did to an unmanaged surface (an SDL_SysWMmsg of PumpEvents) ...
+void FollowWindowManager(const SDL_SysWMmsg& message);
+// ... and puts the surface back, or tries its keyboard grab again when that is due (each pump).
+void KeepUnmanaged(Surface* surface);
+// The surface whose X11 window this is; null for none.
+Surface* SurfaceOfX11Window(unsigned long x11);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
 

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
@@ -34,17 +36,48 @@ std::string Utf8(const std::string& latin1) {
     return out;
 }
 
+// A grab another client holds (a screen locker, a menu) is tried again until it is free, as
+// screen savers on X do; the message loop pumps far more often than this.
+constexpr Uint32 kGrabAgainMs = 200;
+
+void GrabKeyboard(Surface* s, ::Display* d, ::Window w) {
+    s->grabbed = XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (!s->grabbed) s->grabAgain = SDL_GetTicks() + kGrabAgainMs;
+}
+
 // A withdrawn window is the root's child again once the window manager has taken its frame away;
-// mapped before that, it would show inside the frame.
-void WaitUntilUnframed(::Display* d, ::Window w) {
-    for (int tries = 0; tries < 200; ++tries) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        const bool unframed = !XQueryTree(d, w, &root, &parent, &children, &count) || parent == root;
-        if (children) XFree(children);
-        if (unframed) return;
-        SDL_Delay(5);
+// mapped before that, it would show inside the frame, and the manager, when it comes to it, would
+// move or unmap it. A late manager's ReparentNotify brings it back here.
+void KeepInPlace(Surface* s) {
+    ::Display* d = nullptr;
+    ::Window w = 0;
+    s->misplaced = false;
+    if (!X11Window(s->window, &d, &w)) return;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(d, w, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    if (parent != root) return;
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    const RECT& r = s->rect;
+    const int width = std::max(1, static_cast<int>(r.right - r.left)), height = std::max(1, static_cast<int>(r.bottom - r.top));
+    if (a.x != r.left || a.y != r.top || a.width != width || a.height != height)
+        XMoveResizeWindow(d, w, r.left, r.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (a.map_state == IsUnmapped) {
+        s->grabbed = false;
+        XMapRaised(d, w);
+        // SDL learns of it from its MapNotify, which also ends the minimize it took the manager's
+        // unmap for; read now, so that its flags hold at once (the events wait in its queue).
+        XSync(d, False);
+        SDL_PumpEvents();
     }
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (!SurfaceOfX11Window(focus)) FocusSurface(s);
+    if (!s->grabbed) GrabKeyboard(s, d, w);
+    XFlush(d);
 }
 
 }  // namespace
@@ -135,30 +168,68 @@ void StackUnder(Surface* surface, Surface* above) {
 }
 
 // A window manager only looks at override-redirect when a window is mapped: a shown window is
-// withdrawn and mapped again. Unmanaged, it holds the keyboard, as a manager may hand the focus
+// withdrawn and mapped again, by the manager once it has made it a managed one, by us once the
+// manager has let it go. Unmanaged, it holds the keyboard, as a manager may hand the focus
 // elsewhere when the window leaves it; keys still go to whichever window of ours has the focus.
 void SetSurfaceManaged(Surface* surface, bool managed) {
     ::Display* d = nullptr;
     ::Window w = 0;
     if (!surface || surface->foreignParent || surface->unmanaged != managed || !X11Window(surface->window, &d, &w))
         return;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // what the manager does with it, in PumpEvents
     surface->unmanaged = !managed;
+    const bool shown = surface->held || (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0;
+    surface->held = surface->grabbed = false;
     if (managed) XUngrabKeyboard(d, CurrentTime);
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    const bool shown = (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0;
-    if (shown) {
-        SDL_HideWindow(surface->window);
-        WaitUntilUnframed(d, w);
-    }
+    SDL_HideWindow(surface->window);
     XSetWindowAttributes a{};
     a.override_redirect = managed ? False : True;
     XChangeWindowAttributes(d, w, CWOverrideRedirect, &a);
-    if (shown) ShowWithoutFocus(surface->window);
-    if (focus == w) FocusSurface(surface);
-    if (shown && !managed) XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (managed) {
+        if (shown) ShowWithoutFocus(surface->window);
+        if (focus == w) FocusSurface(surface);
+    } else if (shown) {
+        ShowUnmanaged(surface, true);
+    }
     XFlush(d);
+}
+
+bool ShowUnmanaged(Surface* surface, bool visible) {
+    if (!surface->unmanaged) return false;
+    surface->held = visible;
+    if (visible) {
+        KeepInPlace(surface);
+    } else {
+        surface->grabbed = false;
+        SDL_HideWindow(surface->window);
+    }
+    return true;
+}
+
+void FollowWindowManager(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = message.msg.x11.event;
+    if (e.type != ReparentNotify && e.type != UnmapNotify && e.type != ConfigureNotify) return;
+    Surface* s = SurfaceOfX11Window(e.xany.window);
+    if (!s || !s->held) return;
+    s->misplaced = true;
+    if (e.type == UnmapNotify) s->grabbed = false;  // a grab ends when its window is unmapped
+}
+
+void KeepUnmanaged(Surface* surface) {
+    if (!surface->held) return;
+    ::Display* d = nullptr;
+    ::Window w = 0;
+    if (surface->misplaced) {
+        KeepInPlace(surface);
+    } else if (!surface->grabbed && SDL_TICKS_PASSED(SDL_GetTicks(), surface->grabAgain) &&
+               X11Window(surface->window, &d, &w)) {
+        GrabKeyboard(surface, d, w);
+        XFlush(d);
+    }
 }
 
 }  // namespace platform::backend

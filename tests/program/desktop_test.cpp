@@ -144,6 +144,42 @@ protected:
         XWindowAttributes a{};
         return XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable;
     }
+    // Another client holds the keyboard: a grab of ours fails (one that succeeds is let go at once).
+    bool KeyboardHeld() {
+        const int grab = XGrabKeyboard(x_, DefaultRootWindow(x_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (grab == GrabSuccess) XUngrabKeyboard(x_, CurrentTime);
+        XSync(x_, False);
+        return grab == AlreadyGrabbed;
+    }
+    // Starts the program and returns, as soon as the manager has framed and mapped it, the first
+    // window it frames (looked at every millisecond); 0 when none came in a minute.
+    ::Window StartFramed(const char* args) {
+        const ::Window root = DefaultRootWindow(x_);
+        XSelectInput(x_, root, SubstructureNotifyMask);
+        program_ = Start(folder_.path(), server_.name(), args);
+        ::Window framed = 0;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+            for (XEvent e{}; XPending(x_);) {
+                XNextEvent(x_, &e);
+                if (e.type == ReparentNotify && e.xreparent.event == root && e.xreparent.parent != root && !framed)
+                    framed = e.xreparent.window;
+            }
+            XWindowAttributes a{};
+            if (framed && XGetWindowAttributes(x_, framed, &a) && a.map_state != IsUnmapped) break;
+        }
+        XSelectInput(x_, root, NoEventMask);
+        return framed;
+    }
+    // The full-screen window, its focus and keyboard, and Esc ending the run.
+    void ExpectAFullScreenRunThatEndsWithEsc(::Window saver) {
+        ExpectCoversTheScreen(saver);
+        EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
+        EXPECT_TRUE(Eventually([&] { return KeyboardHeld(); })) << "nobody holds the keyboard";
+        Xdo("key Escape");
+        ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+        EXPECT_EQ(Describe(program_->status()), "exit 0");
+    }
 };
 
 TEST_P(UnderManager, TheKeyboardComesBackAfterTheSettingsSheet) {
@@ -207,6 +243,47 @@ TEST_P(UnderManager, FSwitchesToAnOrdinaryWindowAndBack) {
     Xdo("key Escape");
     ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// A manager that is late (stopped, as on a loaded machine) while the program takes the full-screen
+// window from it, at F in the test window and at the start of /s: it lets go of the window long
+// after the program has asked it to, and then moves or unmaps it as it unframes it.
+TEST_P(UnderManager, AManagerThatIsLateGetsTheFullScreenWindowBack) {
+    if (!manager_) GTEST_SKIP() << "no manager to be late";
+    for (const char* moment : {"F", "/s"}) {
+        SCOPED_TRACE(moment);
+        ::Window saver = 0;
+        if (*moment == 'F') {
+            saver = Run("/t");
+            ASSERT_NE(saver, 0u);
+            ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
+            manager_->Signal(SIGSTOP);
+            Xdo("key f");
+        } else {
+            // Stopped once it has framed and mapped the window, before the program takes it back.
+            saver = StartFramed("/s");
+            ASSERT_NE(saver, 0u) << "the manager framed no window";
+            manager_->Signal(SIGSTOP);
+        }
+        EXPECT_TRUE(Eventually([&] { return Unmanaged(saver); })) << "the program never took the window";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        manager_->Signal(SIGCONT);
+        ExpectAFullScreenRunThatEndsWithEsc(saver);
+    }
+}
+
+// Another client holds the keyboard as the saver starts (a menu, a screen locker); once it lets
+// go, the saver has it.
+TEST_P(UnderManager, TheSaverTakesTheKeyboardOnceAnotherClientLetsGo) {
+    ASSERT_FALSE(KeyboardHeld());
+    ASSERT_EQ(XGrabKeyboard(x_, DefaultRootWindow(x_), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    const ::Window saver = Run("/s");
+    ASSERT_NE(saver, 0u);
+    ExpectCoversTheScreen(saver);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few tries
+    XUngrabKeyboard(x_, CurrentTime);
+    XSync(x_, False);
+    ExpectAFullScreenRunThatEndsWithEsc(saver);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, UnderManager,
