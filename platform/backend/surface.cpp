@@ -123,6 +123,8 @@ void DestroySurface(Surface* surface) {
     ReleaseOrphanedWindow(surface);
     SDL_DestroyWindow(surface->window);
     delete surface;
+    // SDL lets go of the keyboard when the window it has the focus on goes.
+    for (Surface* s : g_surfaces) s->grabbed = false;
 }
 
 void SetSurfaceRect(Surface* surface, const RECT& r) {
@@ -234,7 +236,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
         else
             handler(&e);
     }
-    for (Surface* s : g_surfaces) KeepUnmanaged(s);
+    KeepUnmanaged(g_surfaces);
 }
 
 void WaitEvents(int milliseconds) {

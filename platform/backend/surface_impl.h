@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "backend/backend.h"
 
@@ -64,10 +65,10 @@ bool ShowOverlay(Surface* surface, bool visible);
 void StackUnder(Surface* surface, Surface* above);
 // Maps or unmaps an unmanaged surface; false for other surfaces (SDL shows them).
 bool ShowUnmanaged(Surface* surface, bool visible);
-// Notes what a window manager did to an unmanaged surface (an SDL_SysWMmsg of PumpEvents) ...
+// Notes what a window manager (or SDL) did to unmanaged surfaces (an SDL_SysWMmsg of PumpEvents) ...
 void FollowWindowManager(const SDL_SysWMmsg& message);
-// ... and puts the surface back, or tries its keyboard grab again when that is due (each pump).
-void KeepUnmanaged(Surface* surface);
+// ... and puts them back, or takes the keyboard again when that is due (each pump).
+void KeepUnmanaged(const std::vector<Surface*>& surfaces);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).

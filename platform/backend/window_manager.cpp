@@ -39,6 +39,7 @@ std::string Utf8(const std::string& latin1) {
 // A grab another client holds (a screen locker, a menu) is tried again until it is free, as
 // screen savers on X do; the message loop pumps far more often than this.
 constexpr Uint32 kGrabAgainMs = 200;
+bool g_sdlLetGoOfTheKeyboard = false;
 
 void GrabKeyboard(Surface* s, ::Display* d, ::Window w) {
     s->grabbed = XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
@@ -212,24 +213,41 @@ bool ShowUnmanaged(Surface* surface, bool visible) {
 void FollowWindowManager(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = message.msg.x11.event;
-    if (e.type != ReparentNotify && e.type != UnmapNotify && e.type != ConfigureNotify) return;
-    Surface* s = SurfaceOfX11Window(e.xany.window);
-    if (!s || !s->held) return;
-    s->misplaced = true;
-    if (e.type == UnmapNotify) s->grabbed = false;  // a grab ends when its window is unmapped
+    switch (e.type) {
+    case ReparentNotify:
+    case UnmapNotify:
+    case ConfigureNotify:
+        if (Surface* s = SurfaceOfX11Window(e.xany.window); s && s->held) s->misplaced = true;
+        break;
+    // SDL grabs the keyboard only for windows that ask it to, and lets go of it, whoever holds it,
+    // as it sees one of its windows mapped, entered, left or focused (not by a grab: ours make those).
+    case FocusIn:
+    case FocusOut:
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
+        [[fallthrough]];
+    case MapNotify:
+    case EnterNotify:
+    case LeaveNotify:
+        if (SurfaceOfX11Window(e.xany.window)) g_sdlLetGoOfTheKeyboard = true;
+        break;
+    default: break;
+    }
 }
 
-void KeepUnmanaged(Surface* surface) {
-    if (!surface->held) return;
-    ::Display* d = nullptr;
-    ::Window w = 0;
-    if (surface->misplaced) {
-        KeepInPlace(surface);
-    } else if (!surface->grabbed && SDL_TICKS_PASSED(SDL_GetTicks(), surface->grabAgain) &&
-               X11Window(surface->window, &d, &w)) {
-        GrabKeyboard(surface, d, w);
-        XFlush(d);
+void KeepUnmanaged(const std::vector<Surface*>& surfaces) {
+    for (Surface* s : surfaces) {
+        if (!s->held) continue;
+        if (g_sdlLetGoOfTheKeyboard || s->misplaced) s->grabbed = false;
+        ::Display* d = nullptr;
+        ::Window w = 0;
+        if (s->misplaced) {
+            KeepInPlace(s);
+        } else if (!s->grabbed && SDL_TICKS_PASSED(SDL_GetTicks(), s->grabAgain) && X11Window(s->window, &d, &w)) {
+            GrabKeyboard(s, d, w);
+            XFlush(d);
+        }
     }
+    g_sdlLetGoOfTheKeyboard = false;
 }
 
 }  // namespace platform::backend
