@@ -160,7 +160,9 @@ void ShowSurface(Surface* surface, bool visible) {
 
 void RaiseSurface(Surface* surface, bool topmost) {
     if (!surface) return;
-    SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
+    // No window manager sees an unmanaged one; on one not mapped yet, SDL would leave the state
+    // for the manager to find once it is handed back (the test window above its own sheet).
+    if (!surface->unmanaged) SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
     SDL_RaiseWindow(surface->window);
     StackOverUnmanaged(surface);
 }

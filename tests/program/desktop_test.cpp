@@ -277,9 +277,8 @@ TEST_P(UnderManager, AManagerThatIsLateGetsTheFullScreenWindowBack) {
 TEST_P(UnderManager, TheSaverTakesTheKeyboardOnceAnotherClientLetsGo) {
     ASSERT_FALSE(KeyboardHeld());
     ASSERT_EQ(XGrabKeyboard(x_, DefaultRootWindow(x_), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
-    const ::Window saver = Run("/s");
+    const ::Window saver = RunFullScreen();
     ASSERT_NE(saver, 0u);
-    ExpectCoversTheScreen(saver);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few tries
     XUngrabKeyboard(x_, CurrentTime);
     XSync(x_, False);
