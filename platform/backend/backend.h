@@ -87,6 +87,7 @@ void SetSurfaceFullScreen(Surface* surface, const RECT* display);
 // one the manager is late to let go of, or moves or unmaps as it does, is put back, mapped at its
 // rectangle, as PumpEvents sees the manager done.
 void SetSurfaceManaged(Surface* surface, bool managed);
+bool SurfaceUnmanaged(Surface* surface);
 // The size of the icon last set (test hooks); 0x0 for none.
 void GetSurfaceIconSize(Surface* surface, int* width, int* height);
 // The SDL window id of the surface (events name their window by it); 0 for null.

@@ -24,7 +24,6 @@ struct Surface {
     // Unmanaged and shown: put back unframed, mapped and in place, with the keyboard, whenever a
     // window manager that is late lets it go, unmaps or moves it.
     bool held = false;
-    bool misplaced = false;  // the manager reparented, unmapped or moved it since it was last put back
     bool grabbed = false;    // holds the keyboard
     uint32_t grabAgain = 0;  // when a grab another client kept from it is tried again (SDL ticks)
     RECT rect{};             // where it was last put on the screen
@@ -67,7 +66,7 @@ void StackUnder(Surface* surface, Surface* above);
 bool ShowUnmanaged(Surface* surface, bool visible);
 // Notes what a window manager (or SDL) did to unmanaged surfaces (an SDL_SysWMmsg of PumpEvents) ...
 void FollowWindowManager(const SDL_SysWMmsg& message);
-// ... and puts them back, or takes the keyboard again when that is due (each pump).
+// ... putting them back at once, and takes the keyboard again when that is due (each pump).
 void KeepUnmanaged(const std::vector<Surface*>& surfaces);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);

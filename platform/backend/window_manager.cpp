@@ -52,7 +52,6 @@ void GrabKeyboard(Surface* s, ::Display* d, ::Window w) {
 void KeepInPlace(Surface* s) {
     ::Display* d = nullptr;
     ::Window w = 0;
-    s->misplaced = false;
     if (!X11Window(s->window, &d, &w)) return;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -198,6 +197,8 @@ void SetSurfaceManaged(Surface* surface, bool managed) {
     XFlush(d);
 }
 
+bool SurfaceUnmanaged(Surface* surface) { return surface && surface->unmanaged; }
+
 bool ShowUnmanaged(Surface* surface, bool visible) {
     if (!surface->unmanaged) return false;
     surface->held = visible;
@@ -217,7 +218,11 @@ void FollowWindowManager(const SDL_SysWMmsg& message) {
     case ReparentNotify:
     case UnmapNotify:
     case ConfigureNotify:
-        if (Surface* s = SurfaceOfX11Window(e.xany.window); s && s->held) s->misplaced = true;
+        // At once, before the window system sees the move as one asked for from outside.
+        if (Surface* s = SurfaceOfX11Window(e.xany.window); s && s->held) {
+            s->grabbed = false;
+            KeepInPlace(s);
+        }
         break;
     // SDL grabs the keyboard only for windows that ask it to, and lets go of it, whoever holds it,
     // as it sees one of its windows mapped, entered, left or focused (not by a grab: ours make those).
@@ -237,12 +242,10 @@ void FollowWindowManager(const SDL_SysWMmsg& message) {
 void KeepUnmanaged(const std::vector<Surface*>& surfaces) {
     for (Surface* s : surfaces) {
         if (!s->held) continue;
-        if (g_sdlLetGoOfTheKeyboard || s->misplaced) s->grabbed = false;
+        if (g_sdlLetGoOfTheKeyboard) s->grabbed = false;
         ::Display* d = nullptr;
         ::Window w = 0;
-        if (s->misplaced) {
-            KeepInPlace(s);
-        } else if (!s->grabbed && SDL_TICKS_PASSED(SDL_GetTicks(), s->grabAgain) && X11Window(s->window, &d, &w)) {
+        if (!s->grabbed && SDL_TICKS_PASSED(SDL_GetTicks(), s->grabAgain) && X11Window(s->window, &d, &w)) {
             GrabKeyboard(s, d, w);
             XFlush(d);
         }

@@ -96,7 +96,8 @@ void MoveTo(Window* w, const RECT& r, UINT flags) {
 // same, the rectangles follow X without asking about a rectangle once turned back: a manager that
 // insists is not fought.
 void FollowSurface(Window* w) {
-    if (!w->surface || w->foreignParent || w->minimized) return;
+    // A full-screen window on X11 is no manager's: the backend puts it back where it was put.
+    if (!w->surface || w->foreignParent || w->minimized || backend::SurfaceUnmanaged(w->surface)) return;
     RECT held = backend::GetSurfaceRect(w->surface);
     if (EqualRect(&held, &w->rect)) return;
     if (!EqualRect(&held, &w->refused)) {
