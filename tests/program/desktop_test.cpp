@@ -226,6 +226,8 @@ TEST_P(UnderManager, TheSettingsSheetLiesOverItsOwner) {
         << "the test window (" << level(saver) << ") lies over the sheet (" << level(sheet) << ")";
     Xdo("key Escape");
     ASSERT_TRUE(Eventually([&] { return Shown() == 1; }));
+    // Esc once the saver is full screen again: the switch unmaps the window for a moment.
+    ExpectCoversTheScreen(saver);
     Xdo("key Escape");
     ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
 }
