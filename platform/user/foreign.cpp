@@ -56,6 +56,10 @@ void CheckForeignParents() {
 namespace platform::testing {
 
 void CreateForeignWindow(unsigned long id, int width, int height) { user::g_fakes[id] = SIZE{width, height}; }
-void DestroyForeignWindow(unsigned long id) { user::g_fakes.erase(id); }
+// Its going is seen at the next check, however soon: the test says when the window goes.
+void DestroyForeignWindow(unsigned long id) {
+    user::g_fakes.erase(id);
+    user::g_lastCheck = user::Now() - 100;
+}
 
 }  // namespace platform::testing
