@@ -81,6 +81,9 @@ void SetSurfaceOwner(Surface* surface, Surface* owner);
 // The full-screen state a compositor gives a surface over its whole display, the one at `display`
 // (Wayland; on X11 see SetSurfaceManaged); null makes it an ordinary window again.
 void SetSurfaceFullScreen(Surface* surface, const RECT* display);
+// A surface no window manager frames, places or focuses: a pop-up that is never activated (a
+// drop-down list). Before it is first shown.
+void KeepSurfaceFromWindowManager(Surface* surface);
 // False takes the surface from the window manager, which then neither frames, moves nor
 // focuses it (a full-screen window on X11); true hands it back. Shown unmanaged, it holds the
 // keyboard (tried again while another client holds it) and takes the focus from windows not ours;

@@ -111,6 +111,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             if (Window* owner = FromHandle(parentHandle)) w->owner = TopLevelOf(owner);
             w->rect = RECT{x, y, x + width, y + height};
             w->surface = backend::CreateSurface(w->rect, false);
+            if (exStyle & WS_EX_NOACTIVATE) backend::KeepSurfaceFromWindowManager(w->surface);
         }
         w->canvas.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         UpdateSurfaceIcon(w);

@@ -217,6 +217,30 @@ TEST(X11, WindowTextNamesTheWindowAndOnlyOwnedWindowsAreTransient) {
     XCloseDisplay(x);
 }
 
+// A pop-up that is never activated (a drop-down list) is kept from any window manager, which would
+// frame it with a title bar over the field it drops from; its owner is the manager's.
+TEST(X11, APopupNeverActivatedIsOverrideRedirect) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND main = CreateWindowExA(0, Recorder::kClass, "Owner", kWindowed | WS_VISIBLE, 100, 100, 320, 240, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, Recorder::kClass, "Drop list",
+                                WS_POPUP | WS_BORDER | WS_VISIBLE, 120, 200, 150, 80, main, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    auto overrideRedirect = [&](const char* name) {
+        XWindowAttributes a{};
+        const ::Window w = FindByName(x, name);
+        return w && XGetWindowAttributes(x, w, &a) && a.override_redirect;
+    };
+    EXPECT_TRUE(overrideRedirect("Drop list"));
+    EXPECT_FALSE(overrideRedirect("Owner"));
+    DestroyWindow(main);
+    XCloseDisplay(x);
+}
+
 // Runs the queue until `done` holds, up to 10 s on a loaded machine.
 bool PumpUntil(const std::function<bool()>& done) {
     MSG m;
