@@ -87,6 +87,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->cls.lpszClassName = w->className.c_str();
     w->proc = cls->lpfnWndProc;
     w->style = style & ~WS_VISIBLE;
+    w->enabled = !(style & WS_DISABLED);
     w->exStyle = exStyle;
     w->text = windowName ? windowName : "";
     w->instance = instance;
