@@ -18,7 +18,8 @@ constexpr LPARAM kControlBit = LPARAM{1} << 27;
 
 POINT g_cursor{};
 WPARAM g_buttons = 0;
-SDL_Keymod g_mods = KMOD_NONE;
+SDL_Keymod g_mods = KMOD_NONE;      // as the latest event left them
+SDL_Keymod g_readMods = KMOD_NONE;  // as the key message read last was made
 bool g_keyDown[256] = {};
 Window* g_capture = nullptr;
 
@@ -220,6 +221,15 @@ int CharacterOf(WPARAM vk, LPARAM l) {
     return CharacterOfKey(static_cast<int>(vk), (l & kShiftBit) != 0, (l & kCapsBit) != 0, (l & kControlBit) != 0);
 }
 
+void KeyMessageRead(const MSG& m) {
+    int mods = KMOD_NONE;
+    if (m.lParam & kShiftBit) mods |= KMOD_LSHIFT;
+    if (m.lParam & kCapsBit) mods |= KMOD_CAPS;
+    if (m.lParam & kControlBit) mods |= KMOD_LCTRL;
+    if (m.lParam & (LPARAM{1} << 29)) mods |= KMOD_LALT;
+    g_readMods = static_cast<SDL_Keymod>(mods);
+}
+
 bool ShiftOf(LPARAM l) { return (l & kShiftBit) != 0; }
 bool ControlOf(LPARAM l) { return (l & kControlBit) != 0; }
 
@@ -284,13 +294,15 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-SHORT GetKeyState(int vk) {
+namespace {
+
+SHORT KeyState(int vk, SDL_Keymod mods) {
     bool down = false;
     switch (vk) {
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = g_mods & KMOD_SHIFT; break;
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = g_mods & KMOD_CTRL; break;
-    case VK_MENU: case VK_LMENU: case VK_RMENU: down = g_mods & KMOD_ALT; break;
-    case VK_CAPITAL: return (g_mods & KMOD_CAPS) ? 1 : 0;
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = mods & KMOD_SHIFT; break;
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = mods & KMOD_CTRL; break;
+    case VK_MENU: case VK_LMENU: case VK_RMENU: down = mods & KMOD_ALT; break;
+    case VK_CAPITAL: return (mods & KMOD_CAPS) ? 1 : 0;
     case VK_LBUTTON: down = g_buttons & MK_LBUTTON; break;
     case VK_RBUTTON: down = g_buttons & MK_RBUTTON; break;
     default: down = vk >= 0 && vk < 256 && g_keyDown[vk];
@@ -298,6 +310,9 @@ SHORT GetKeyState(int vk) {
     return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+}  // namespace
+
+SHORT GetKeyState(int vk) { return KeyState(vk, g_readMods); }
+SHORT GetAsyncKeyState(int vk) { return KeyState(vk, g_mods); }
 UINT GetDoubleClickTime() { return 500; }
 BOOL MessageBeep(UINT) { return TRUE; }

@@ -32,6 +32,10 @@ Window* KeyboardTarget(Window* fallback);
 // The character a key-down makes (0 for none), from its virtual key and the shift and caps
 // state recorded in the message's lParam.
 int CharacterOf(WPARAM virtualKey, LPARAM lParam);
+// A key message is read: from now GetKeyState tells the shift, control, Alt and caps state it
+// was made with, as on Windows, where the key state keeps step with the messages read and not with
+// the keyboard (a chord typed fast is all pressed and let go before its first message is read).
+void KeyMessageRead(const MSG& msg);
 // The shift and control state a key message was made with.
 bool ShiftOf(LPARAM keyLParam);
 bool ControlOf(LPARAM keyLParam);

@@ -185,6 +185,7 @@ BOOL PeekMessageA(LPMSG msg, HWND filter, UINT low, UINT high, UINT remove) {
             *msg = it->msg;
             if (take) {
                 g_input.erase(it);
+                if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) KeyMessageRead(*msg);
                 if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE || msg->message == WM_LBUTTONDOWN ||
                     msg->message == WM_RBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK || msg->message == WM_NCLBUTTONDOWN ||
                     msg->message == WM_NCRBUTTONDOWN)
