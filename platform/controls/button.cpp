@@ -1,6 +1,5 @@
 // "Button": push buttons, default push buttons, check boxes, radio buttons and group boxes.
 #include <algorithm>
-#include <vector>
 
 #include "controls/controls.h"
 
@@ -24,20 +23,8 @@ bool IsThreeState(DWORD t) { return t == BS_3STATE || t == BS_AUTO3STATE; }
 
 // The other auto radio buttons of the same group lose their check.
 void UncheckGroup(HWND button) {
-    HWND dialog = GetParent(button);
-    if (!dialog) return;
-    std::vector<HWND> siblings;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
-    // Children are listed top first; the group runs in creation order, which is the reverse.
-    std::reverse(siblings.begin(), siblings.end());
-    auto at = std::find(siblings.begin(), siblings.end(), button);
-    if (at == siblings.end()) return;
-    auto start = at;
-    while (start != siblings.begin() && !(GetWindowLongA(*start, GWL_STYLE) & WS_GROUP)) --start;
-    for (auto it = start; it != siblings.end(); ++it) {
-        if (it != start && (GetWindowLongA(*it, GWL_STYLE) & WS_GROUP)) break;
-        if (*it != button && TypeOf(*it) == BS_AUTORADIOBUTTON) SendMessageA(*it, BM_SETCHECK, BST_UNCHECKED, 0);
-    }
+    for (HWND w : GroupOf(button))
+        if (w != button && TypeOf(w) == BS_AUTORADIOBUTTON) SendMessageA(w, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 void Clicked(HWND b) {

@@ -193,7 +193,8 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_PAINT: PaintField(combo); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | (s->list ? DLGC_WANTALLKEYS : 0);
+    // Letters typed in it are its own, as in a list box, and no mnemonics; once down, its list takes every key.
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->list ? DLGC_WANTALLKEYS : 0);
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         Item item{lParam ? reinterpret_cast<const char*>(lParam) : "", 0};

@@ -1,5 +1,7 @@
 #pragma once
 // What the dialog manager and the control classes share inside the layer.
+#include <vector>
+
 #include "platform/commctrl.h"
 #include "platform/wingdi.h"
 
@@ -62,6 +64,9 @@ HGDIOBJ SelectControlFont(HDC dc, HWND control);
 int FontHeight(HWND control);
 // The brush and colours the parent chooses for a control (WM_CTLCOLOR*), set on `dc`.
 HBRUSH ParentBrush(HWND control, HDC dc, UINT message);
+// The controls of `control`'s group, in creation order: from the last sibling at or before it with
+// WS_GROUP up to the next with WS_GROUP.
+std::vector<HWND> GroupOf(HWND control);
 // Sends the parent WM_COMMAND with the control's id and `code`.
 void NotifyParent(HWND control, WORD code);
 

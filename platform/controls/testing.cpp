@@ -1,5 +1,6 @@
 // Test hooks of the dialog manager.
 #include <algorithm>
+#include <iterator>
 
 #include "controls/controls.h"
 #include "controls/dialog.h"
@@ -45,9 +46,20 @@ void ClickControl(HWND control) {
     ClickAt(control, c.right / 2, c.bottom / 2);
 }
 
-void PressKeyOn(HWND control, int virtualKey) {
+void PressKeyOn(HWND control, int virtualKey, unsigned modifiers) {
     SetFocus(control);
-    PressKey(TopLevel(control), virtualKey);
+    HWND top = TopLevel(control);
+    struct Modifier {
+        unsigned flag;
+        int key;
+    };
+    const Modifier kModifiers[] = {{kControl, VK_CONTROL}, {kAlt, VK_MENU}, {kShift, VK_SHIFT}};
+    unsigned held = 0;
+    for (const Modifier& m : kModifiers)
+        if (modifiers & m.flag) KeyDown(top, m.key, held |= m.flag);
+    PressKey(top, virtualKey, held);
+    for (auto m = std::rbegin(kModifiers); m != std::rend(kModifiers); ++m)
+        if (modifiers & m->flag) KeyUp(top, m->key, held &= ~m->flag);
     PumpModalMessages();
 }
 

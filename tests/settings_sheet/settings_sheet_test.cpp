@@ -214,6 +214,57 @@ TEST_F(SettingsSheet, DisplayDialogWithoutAnAdapterShowsNoModes) {
     EXPECT_EQ(app.RunDisplayDialog(nullptr), IDOK);
 }
 
+// The access keys of both display dialogs, typed as the user types them: each reaches the control
+// it names, and the dialog's own code hears it as it hears a click.
+TEST_F(SettingsSheet, DisplayDialogsAnswerTheirAccessKeys) {
+    AdapterSlot second = adapter;
+    struct Row {
+        bool several;
+        int focus, key;
+        unsigned modifiers;
+        BOOL startBlack;
+        const char* box;  // the caption of the message box it opens, or none
+        int focusAfter;
+        BOOL leaveBlack, allScreensSame;
+    };
+    const Row rows[] = {
+        {false, IDOK, 'H', pt::kAlt, FALSE, "Test Adapter", 2004, FALSE, FALSE},
+        {false, IDOK, 'M', pt::kAlt, FALSE, nullptr, 2011, FALSE, FALSE},
+        {true, IDOK, 'H', pt::kAlt, FALSE, "Test Adapter", 2004, FALSE, FALSE},
+        {true, IDOK, 'M', pt::kAlt, FALSE, nullptr, 2011, FALSE, FALSE},
+        {true, IDOK, 'N', pt::kAlt, FALSE, nullptr, 2008, TRUE, FALSE},
+        {true, IDOK, 'S', pt::kAlt, TRUE, nullptr, 2007, FALSE, FALSE},
+        {true, 2007, VK_DOWN, 0, FALSE, nullptr, 2008, TRUE, FALSE},
+        {true, 2008, VK_UP, 0, TRUE, nullptr, 2007, FALSE, FALSE},
+        {true, IDOK, 'I', pt::kAlt, FALSE, nullptr, 2015, FALSE, TRUE},
+    };
+    for (const Row& row : rows) {
+        app.adapters[1] = row.several ? &second : nullptr;
+        app.adapterCount = row.several ? 2 : 1;
+        app.oneScreenOnly = row.several ? FALSE : TRUE;
+        adapter.leaveBlack = second.leaveBlack = row.startBlack;
+        app.allScreensSame = FALSE;
+        std::string box;
+        pt::AnswerMessageBoxes([&](const std::string&, const std::string& caption, UINT) {
+            box = caption;
+            return IDOK;
+        });
+        pt::OnDialogOpen([&](HWND d) {
+            pt::PressKeyOn(GetDlgItem(d, row.focus), row.key, row.modifiers);
+            EXPECT_EQ(box, row.box ? row.box : "") << row.several << " " << row.key;
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), row.focusAfter) << row.several << " " << row.key;
+            EXPECT_EQ(adapter.leaveBlack, row.leaveBlack) << row.several << " " << row.key;
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, 2011)), !row.leaveBlack) << row.several << " " << row.key;
+            EXPECT_EQ(app.allScreensSame, row.allScreensSame) << row.several << " " << row.key;
+            Capture(d, (std::string("display_keys_") + (row.several ? "201_" : "200_") + std::to_string(row.key) + ".png").c_str());
+            pt::ClickControl(GetDlgItem(d, IDOK));
+        });
+        EXPECT_EQ(app.RunDisplayDialog(nullptr), IDOK);
+    }
+    pt::AnswerMessageBoxes(nullptr);
+    app.adapters[1] = nullptr;
+}
+
 // With several monitors the tab names the monitor: without one there is no monitor to show or
 // change. And a mode item whose data names none of the adapter's modes, or no item at all,
 // leaves the preference as it was.

@@ -18,7 +18,9 @@ void FailDialogBoxes(bool fail);
 
 // The user's actions, each through the window system's input and handled before they return.
 void ClickControl(HWND control);                 // a left click in the middle of the control
-void PressKeyOn(HWND control, int virtualKey);   // focus on the control, then the key
+// Focus on the control, then the key; modifiers (platform/testing/user.h) are pressed before it
+// and let go after it as keys of their own, all typed before the dialog reads the first.
+void PressKeyOn(HWND control, int virtualKey, unsigned modifiers = 0);
 void ChooseComboItem(HWND combo, int index);     // opens the list and clicks the item
 void SelectTab(HWND tab, int index);             // clicks the tab
 void DragTrackbar(HWND trackbar, int x);         // drags the thumb to x in the control's client area
