@@ -15,6 +15,9 @@ struct DialogState {
     HWND lastFocus = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    // Keys a dialog of the layer takes before the dialog manager (the property sheet's Ctrl+Tab);
+    // true when it took the message.
+    bool (*keys)(HWND dialog, const MSG& msg) = nullptr;
 };
 
 // Null for a window that is not a dialog.

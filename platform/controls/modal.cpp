@@ -19,6 +19,7 @@ std::vector<HWND>& ModalStack() {
 
 // One message through the dialog's keyboard handling, or to its window.
 void Handle(HWND dialog, MSG& m) {
+    if (DialogState* state = DialogOf(dialog); state && state->keys && state->keys(dialog, m)) return;
     if (!IsWindow(dialog) || !IsDialogMessageA(dialog, &m)) {
         TranslateMessage(&m);
         DispatchMessageA(&m);

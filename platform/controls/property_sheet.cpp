@@ -131,6 +131,21 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
+// Ctrl+Tab and Ctrl+Page Down show the next page, Ctrl+Shift+Tab and Ctrl+Page Up the one before,
+// round the sheet, as a click on its tab would.
+bool SheetKey(HWND sheet, const MSG& m) {
+    Sheet* s = SheetOf(sheet);
+    if (!s || m.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || (m.hwnd != sheet && !IsChild(sheet, m.hwnd)))
+        return false;
+    const int step = m.wParam == VK_TAB ? (GetKeyState(VK_SHIFT) < 0 ? -1 : 1) : m.wParam == VK_NEXT ? 1 : m.wParam == VK_PRIOR ? -1 : 0;
+    const int n = static_cast<int>(s->pages.size());
+    if (!step || n == 0) return false;
+    SetFocus(s->tab);
+    if (DialogState* state = DialogOf(sheet)) state->lastFocus = s->tab;
+    SendMessageA(s->tab, TCM_SETCURFOCUS, static_cast<WPARAM>((s->current + step + n) % n), 0);
+    return true;
+}
+
 // The sheet's own template: a tab control as large as the largest page, OK and Cancel below.
 std::vector<unsigned char> SheetTemplate(const PROPSHEETHEADERA& h, const Sheet& s, std::string* caption) {
     short pageCx = 0, pageCy = 0;
@@ -200,6 +215,7 @@ INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header) {
     if (!window) return -1;
     Sheet& s = *sheet;
     s.tab = GetDlgItem(window, kTabId);
+    DialogOf(window)->keys = SheetKey;
     if (HICON icon = IconOf(h.hInstance, h.dwFlags, PSH_USEHICON, PSH_USEICONID, h.hIcon, h.pszIcon)) {
         SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));

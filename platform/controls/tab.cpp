@@ -148,8 +148,9 @@ LRESULT CALLBACK TabProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case TCM_GETCURSEL:
     case TCM_GETCURFOCUS: return s->selection;
-    case TCM_SETCURSEL:
-    case TCM_SETCURFOCUS: {
+    // Without TCS_BUTTONS the focus is the selection, and moving it is the user's pick.
+    case TCM_SETCURFOCUS: Pick(tab, static_cast<int>(wParam)); return 0;
+    case TCM_SETCURSEL: {
         int old = s->selection, at = static_cast<int>(wParam);
         if (at < 0 || at >= count) return -1;
         s->selection = at;

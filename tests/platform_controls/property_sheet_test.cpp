@@ -64,9 +64,9 @@ protected:
         g_log = nullptr;
     }
     INT_PTR Run(std::function<void(HWND)> hook, DWORD headerSize = 52, DWORD pageSize = 48) {
-        PROPSHEETPAGEA pages[2] = {};
-        const char* titles[2] = {"First", "Second"};
-        for (int i = 0; i < 2; ++i) {
+        PROPSHEETPAGEA pages[3] = {};
+        const char* titles[3] = {"First", "Second", "Third"};
+        for (UINT i = 0; i < pageCount; ++i) {
             pages[i].dwSize = pageSize;
             pages[i].dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
             pages[i].pResource = reinterpret_cast<LPCDLGTEMPLATEA>(page.data());
@@ -78,7 +78,7 @@ protected:
         h.dwSize = headerSize;
         h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
         h.pszCaption = "Sheet";
-        h.nPages = 2;
+        h.nPages = pageCount;
         h.ppsp = pages;
         h.pfnCallback = Callback;
         pt::OnDialogOpen(std::move(hook));
@@ -86,6 +86,7 @@ protected:
     }
     std::vector<std::string> log;
     std::vector<unsigned char> page;
+    UINT pageCount = 2;
 };
 
 TEST_F(Sheets, OkAppliesEveryPageMadeSoFarEvenWithoutChanges) {
@@ -149,6 +150,49 @@ TEST_F(Sheets, TheFirstFrameShownIsTheFinishedSheet) {
     for (size_t i = 0; i < finished.size(); ++i)
         if (RGB(shown[i * 4], shown[i * 4 + 1], shown[i * 4 + 2]) != (finished[i] & 0xFFFFFF)) ++differing;
     EXPECT_EQ(differing, 0) << "of " << finished.size() << " pixels";
+}
+
+// The page keys change the page as a click on its tab does, from wherever the focus is, round the
+// sheet, and the focus stays where it shows. Other keys leave the page as it is.
+TEST_F(Sheets, PageKeysTurnThePagesRound) {
+    pageCount = 3;
+    struct Row {
+        int key;
+        unsigned modifiers;
+        bool fromTab;
+        const char* shown;
+        std::vector<std::string> heard;
+    };
+    const std::vector<std::string> toSecond{"kill First", "init Second", "set Second"};
+    const std::vector<std::string> toThird{"kill First", "init Third", "set Third"};
+    const Row rows[] = {
+        {VK_TAB, pt::kControl, false, "Second", toSecond},
+        {VK_TAB, pt::kControl | pt::kShift, false, "Third", toThird},
+        {VK_NEXT, pt::kControl, false, "Second", toSecond},
+        {VK_PRIOR, pt::kControl, false, "Third", toThird},
+        {VK_TAB, pt::kControl, true, "Second", toSecond},
+        {VK_TAB, 0, false, "First", {}},
+        {VK_NEXT, 0, false, "First", {}},
+    };
+    for (const Row& row : rows) {
+        Run([&](HWND sheet) {
+            HWND tab = GetDlgItem(sheet, 0x3020);
+            // The page on show, by the title its procedure keeps.
+            auto shownPage = [sheet] {
+                for (HWND w = GetWindow(sheet, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+                    if (GetDlgItem(w, 100) && IsWindowVisible(w)) return w;
+                return HWND{};
+            };
+            ASSERT_TRUE(shownPage());
+            log.clear();
+            pt::PressKeyOn(row.fromTab ? tab : GetDlgItem(shownPage(), 100), row.key, row.modifiers);
+            HWND page = shownPage();
+            std::string shown = page ? reinterpret_cast<const char*>(GetWindowLongPtrA(page, DWLP_USER)) : "";
+            EXPECT_EQ(shown, row.shown) << row.key << " " << row.modifiers;
+            EXPECT_EQ(log, row.heard) << row.key << " " << row.modifiers;
+            EXPECT_TRUE(IsWindowVisible(GetFocus())) << row.key << " " << row.modifiers << ": the focus is on show";
+        });
+    }
 }
 
 TEST_F(Sheets, RecordsOfUnknownVersionsAreRefused) {
