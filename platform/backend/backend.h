@@ -57,6 +57,10 @@ Surface* CreateForeignSurface(unsigned long x11Window);
 bool GetForeignWindowSize(unsigned long x11Window, int* width, int* height);
 void DestroySurface(Surface* surface);
 void SetSurfaceRect(Surface* surface, const RECT& screenRect);
+// While `sizing` (the window system's size loop), a new rectangle of another size moves the surface
+// by as much as its left and top edges move, on Wayland too, where a window is otherwise left where
+// the compositor shows it.
+void SetSurfaceSizing(Surface* surface, bool sizing);
 // Where the surface is now, in the terms SetSurfaceRect takes: the place of any frame a window
 // manager put it in (0, 0 in a foreign window), and the surface's own size.
 RECT GetSurfaceRect(Surface* surface);

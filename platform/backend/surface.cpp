@@ -141,6 +141,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);
     if (now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h) {
         SDL_SetWindowSize(surface->window, w, h);
+        ShiftWithNewSize(surface, r.left - now.left, r.top - now.top);
         KeepInForeignCorner(surface);
         if (surface->sizeTaken && (w != sdlWidth || h != sdlHeight)) TakeNewSize(surface);
     }

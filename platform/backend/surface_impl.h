@@ -27,6 +27,7 @@ struct Surface {
     bool grabbed = false;    // holds the keyboard
     uint32_t grabAgain = 0;  // when a grab another client kept from it is tried again (SDL ticks)
     RECT rect{};             // where it was last put on the screen
+    bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -41,6 +42,9 @@ void ParentToOwner(Surface* surface);
 void DescribeToWindowManager(SDL_Window* window);
 // On Wayland lets the compositor move the surface on a press the move hook claims (compositor_move.cpp).
 void HandMovesToCompositor(Surface* surface);
+// On Wayland, while the surface is being sized, shifts it by (dx, dy) with its next frame, which
+// has the size just set (edge_offset.cpp).
+void ShiftWithNewSize(Surface* surface, int dx, int dy);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);

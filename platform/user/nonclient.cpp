@@ -241,6 +241,9 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard) {
     HWND h = Handle(w);
     const bool moving = hit == HTCAPTION;
     WPARAM edge = moving || hit < HTLEFT ? 0 : static_cast<WPARAM>(hit - HTLEFT + 1);
+    // Where a window cannot be placed (Wayland), the left and top edges the loop moves still go where
+    // it puts them, as do those of the rectangle the window takes on WM_EXITSIZEMOVE.
+    if (!moving) backend::SetSurfaceSizing(w->surface, true);
     Send(w, WM_ENTERSIZEMOVE, 0, 0);
     if (!FromHandle(h)) return;
     MINMAXINFO mmi{};
@@ -332,6 +335,7 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard) {
     }
     if (FromHandle(h) && GetCapture() == h) ReleaseCapture();  // WM_CAPTURECHANGED
     if (FromHandle(h)) Send(w, WM_EXITSIZEMOVE, 0, 0);
+    if (FromHandle(h)) backend::SetSurfaceSizing(w->surface, false);
 }
 
 }  // namespace platform::user

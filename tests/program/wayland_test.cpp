@@ -253,7 +253,8 @@ Scene SceneOn(::Display* x, ::Window output) {
     Scene s;
     if (!shot) return s;
     const auto black = [&](int px, int y) { return (XGetPixel(shot, px, y) & 0xFFFFFF) == 0; };
-    // Its rows hold a run of water; its columns are mostly water, unlike the desktop's odd black pixel.
+    // Its rows hold a run of water; its columns are mostly water, unlike the desktop's odd black pixel;
+    // so are its rows then, which plankton and the pointer may cut into runs shorter than that.
     s.top = a.height;
     for (int y = kPanelRows; y < a.height; ++y) {
         int run = 0, longest = 0;
@@ -266,10 +267,27 @@ Scene SceneOn(::Display* x, ::Window output) {
         for (int y = s.top; y <= s.bottom; ++y) water += black(px, y);
         if (water * 2 > s.Height()) s.left = std::min(s.left, px), s.right = px;
     }
+    if (s.right >= s.left) s.top = a.height, s.bottom = -1;
+    for (int y = kPanelRows; y < a.height && s.right >= s.left; ++y) {
+        int water = 0;
+        for (int px = s.left; px <= s.right; ++px) water += black(px, y);
+        if (water * 2 > s.Width()) s.top = std::min(s.top, y), s.bottom = y;
+    }
     for (int y = s.top; y <= s.bottom; ++y)
         for (int px = s.left; px <= s.right; ++px) s.pixels.push_back(XGetPixel(shot, px, y));
     XDestroyImage(shot);
     return s;
+}
+
+// The scene once it holds still: the compositor shows the window at its size where it is.
+bool Settled(::Display* x, ::Window output, Scene* scene) {
+    return Eventually([&] {
+        const Scene first = SceneOn(x, output);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        *scene = SceneOn(x, output);
+        return scene->Width() > 100 && scene->left == first.left && scene->top == first.top &&
+               scene->Width() == first.Width() && scene->Height() == first.Height();
+    });
 }
 
 // A Wayland client cannot place its window: the caption is the compositor's to move, an edge
@@ -284,16 +302,8 @@ TEST_F(Weston, DragsOfTheTestWindowMoveOrSizeItAndFramesGoOn) {
     if (HasFatalFailure()) return;
     XWindowAttributes output{};
     XGetWindowAttributes(x_, output_, &output);
-    // Settled once the compositor has shown the window at its size.
     Scene before;
-    const auto settled = [&] {
-        const Scene first = SceneOn(x_, output_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        before = SceneOn(x_, output_);
-        return before.Width() > 100 && before.left == first.left && before.top == first.top &&
-               before.Width() == first.Width() && before.Height() == first.Height();
-    };
-    ASSERT_TRUE(Eventually(settled)) << "no test window";
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
     // The press may reach the saver, at idle priority, late: the compositor takes the move only
     // while the button is still down.
     constexpr const char* kHold = "3";
@@ -322,7 +332,66 @@ TEST_F(Weston, DragsOfTheTestWindowMoveOrSizeItAndFramesGoOn) {
         const Scene shown = after;
         EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != shown.pixels; }, 10))
             << c.what << ": no frame was presented after the button was let go";
-        ASSERT_TRUE(Eventually(settled)) << c.what << ": the window did not settle";
+        ASSERT_TRUE(Settled(x_, output_, &before)) << c.what << ": the window did not settle";
+    }
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// A drag of the left or top edge, or of the top-left corner, moves the edge dragged and keeps the
+// one across from it, as on X11; the test window keeps to 4:3 by moving a third.
+TEST_F(Weston, EdgeDragsOfTheTestWindowMoveTheEdgeDragged) {
+    // How far an edge of the scene goes: `by` pixels or, where the 4:3 rule has its say, at least
+    // as far that way (0: not inwards).
+    struct Shift {
+        int by = 0;
+        bool atLeast = false;
+        bool Holds(int moved) const { return !atLeast ? moved == by : by < 0 ? moved <= by : moved >= by; }
+    };
+    const struct {
+        const char* what;
+        int gripX, gripY;  // -1 the left or top border, 0 its middle
+        int dx, dy;
+        Shift left, top, right, bottom;
+    } cases[] = {
+        {"a left edge drag inwards", -1, 0, 40, 0, {40}, {0}, {0}, {-20, true}},
+        {"a top edge drag inwards", 0, -1, 0, 30, {0}, {30}, {-30, true}, {0}},
+        {"a top-left corner drag outwards", -1, -1, -40, -30, {-40}, {-30}, {0, true}, {0, true}},
+    };
+    Run("/t");
+    if (HasFatalFailure()) return;
+    XWindowAttributes output{};
+    XGetWindowAttributes(x_, output_, &output);
+    Scene before;
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
+    // In the middle of the output first, with room around it; the compositor moves it there.
+    constexpr const char* kHold = "3";
+    const int dx = output.width / 2 - (before.left + before.right) / 2;
+    const int dy = (output.height + kPanelRows) / 2 - (before.top + before.bottom) / 2;
+    Xdo(DragMoves(before.left + 60, before.top - 10, dx, dy, kHold));
+    const Scene start = before;
+    ASSERT_TRUE(Eventually([&] { return Settled(x_, output_, &before) && before.left == start.left + dx && before.top == start.top + dy; }, 20))
+        << "the caption drag left the scene at " << before.left << "," << before.top;
+    for (const auto& c : cases) {
+        // The left border is 4 pixels wide, the top one 4 over the caption's 19.
+        const int x = c.gripX < 0 ? before.left - 2 : (before.left + before.right) / 2;
+        const int y = c.gripY < 0 ? before.top - 21 : (before.top + before.bottom) / 2;
+        Xdo(DragMoves(x, y, c.dx, c.dy, kHold));
+        Scene after;
+        const bool sized = Eventually([&] {
+            after = SceneOn(x_, output_);
+            return c.left.Holds(after.left - before.left) && c.top.Holds(after.top - before.top) &&
+                   c.right.Holds(after.right - before.right) && c.bottom.Holds(after.bottom - before.bottom);
+        }, 10);
+        EXPECT_TRUE(sized) << c.what << ": the scene's edges (left, top, right, bottom) were " << before.left << ", "
+                           << before.top << ", " << before.right << ", " << before.bottom << " and are " << after.left
+                           << ", " << after.top << ", " << after.right << ", " << after.bottom;
+        ASSERT_FALSE(program_->Ended()) << c.what << ": " << Describe(program_->status());
+        const Scene shown = after;
+        EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != shown.pixels; }, 10))
+            << c.what << ": no frame was presented after the button was let go";
+        ASSERT_TRUE(Settled(x_, output_, &before)) << c.what << ": the window did not settle";
     }
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
