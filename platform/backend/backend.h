@@ -120,6 +120,11 @@ void SetPresentHook(std::function<void(Surface*)> hook);
 // press goes no further. Elsewhere every press is the window system's.
 void SetSurfaceMoveHook(std::function<bool(Surface*, int x, int y)> pressMoves);
 
+// Called from PumpEvents after a shown surface was restacked, framed, unframed or mapped (by a
+// window manager, another client or this program), with the shown surfaces as they lie on the
+// screen, top first (X11).
+void SetRestackHook(std::function<void(const std::vector<Surface*>& topFirst)> hook);
+
 // Hands every pending SDL event to the handler (the window system turns them into messages).
 void PumpEvents(const std::function<void(const void* sdlEvent)>& handler);
 // Waits up to `milliseconds` for an SDL event (left queued for PumpEvents).

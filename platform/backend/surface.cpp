@@ -240,6 +240,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
             handler(&e);
     }
     KeepUnmanaged(g_surfaces);
+    ReportRestacks(g_surfaces);
 }
 
 void WaitEvents(int milliseconds) {

@@ -70,8 +70,10 @@ void StackUnder(Surface* surface, Surface* above);
 bool ShowUnmanaged(Surface* surface, bool visible);
 // Notes what a window manager (or SDL) did to unmanaged surfaces (an SDL_SysWMmsg of PumpEvents) ...
 void FollowWindowManager(const SDL_SysWMmsg& message);
-// ... putting them back at once, and takes the keyboard again when that is due (each pump).
+// ... putting them back at once, and takes the keyboard again when that is due (each pump);
 void KeepUnmanaged(const std::vector<Surface*>& surfaces);
+// ... and tells the window system of surfaces restacked (the restack hook).
+void ReportRestacks(const std::vector<Surface*>& surfaces);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <map>
 
 #include "backend/surface_impl.h"
 
@@ -44,6 +45,44 @@ bool g_sdlLetGoOfTheKeyboard = false;
 void GrabKeyboard(Surface* s, ::Display* d, ::Window w) {
     s->grabbed = XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     if (!s->grabbed) s->grabAgain = SDL_GetTicks() + kGrabAgainMs;
+}
+
+// The root's child that holds a window: the window itself, or the frame a window manager put it
+// in; 0 once it is gone.
+::Window RootChildOf(::Display* d, ::Window w) {
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return w;
+        w = parent;
+    }
+}
+
+// Whoever restacks the root's children (a window manager its frames, another client our windows)
+// is seen from the root; a restack of one that holds a shown surface of ours, or a surface framed,
+// unframed or mapped, has the window system told once the pump is done. The sibling each lies
+// over tells a restack from a move, with no round trip.
+std::map<::Window, ::Window> g_over;  // the root's children that hold shown surfaces: the sibling under each
+bool g_restacked = false;
+std::function<void(const std::vector<Surface*>&)> g_restackHook;
+
+void NoteRestack(const XEvent& e) {
+    switch (e.type) {
+    case ReparentNotify:
+        if (SurfaceOfX11Window(e.xreparent.window)) g_restacked = true;
+        break;
+    case MapNotify:  // SDL takes a window's own MapNotify as it shows it; the root's is left
+        if (SurfaceOfX11Window(e.xmap.window)) g_restacked = true;
+        break;
+    case ConfigureNotify:
+        if (auto at = g_over.find(e.xconfigure.window); e.xconfigure.event == DefaultRootWindow(e.xany.display) &&
+                                                         at != g_over.end() && at->second != e.xconfigure.above)
+            g_restacked = true;
+        break;
+    default: break;
+    }
 }
 
 // A withdrawn window is the root's child again once the window manager has taken its frame away;
@@ -119,6 +158,12 @@ void DescribeToWindowManager(SDL_Window* window) {
     ::Display* d = nullptr;
     ::Window w = 0;
     if (!X11Window(window, &d, &w)) return;
+    // What the manager and other clients do with our windows, in PumpEvents;
+    // SDL sets what it hears of the root at each window it makes.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    XWindowAttributes root{};
+    XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+    XSelectInput(d, DefaultRootWindow(d), root.your_event_mask | SubstructureNotifyMask);
     // The class names the program whatever its file is called; SDL makes every window transient
     // for the root, which keeps a window manager from framing it.
     char name[] = "oceliva";
@@ -163,15 +208,8 @@ void SetSurfaceOwner(Surface* surface, Surface* owner) {
 void StackUnder(Surface* surface, Surface* above) {
     ::Display* d = nullptr;
     ::Window w = 0, top = 0;
-    if (!X11Window(surface->window, &d, &w) || !X11Window(above->window, &d, &top)) return;
-    for (;;) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(d, top, &root, &parent, &children, &count)) return;
-        if (children) XFree(children);
-        if (parent == root) break;
-        top = parent;
-    }
+    if (!X11Window(surface->window, &d, &w) || !X11Window(above->window, &d, &top) || !(top = RootChildOf(d, top)))
+        return;
     XWindowChanges c{};
     c.sibling = top;
     c.stack_mode = Below;
@@ -188,7 +226,6 @@ void SetSurfaceManaged(Surface* surface, bool managed) {
     ::Window w = 0;
     if (!surface || surface->foreignParent || surface->unmanaged != managed || !X11Window(surface->window, &d, &w))
         return;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // what the manager does with it, in PumpEvents
     surface->unmanaged = !managed;
     const bool shown = surface->held || (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0;
     surface->held = surface->grabbed = false;
@@ -226,6 +263,7 @@ bool ShowUnmanaged(Surface* surface, bool visible) {
 void FollowWindowManager(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = message.msg.x11.event;
+    NoteRestack(e);
     switch (e.type) {
     case ReparentNotify:
     case UnmapNotify:
@@ -264,5 +302,37 @@ void KeepUnmanaged(const std::vector<Surface*>& surfaces) {
     }
     g_sdlLetGoOfTheKeyboard = false;
 }
+
+void ReportRestacks(const std::vector<Surface*>& surfaces) {
+    if (!g_restacked) return;
+    g_restacked = false;
+    g_over.clear();
+    std::vector<::Window> stack;  // the root's children, from the bottom
+    std::vector<std::pair<size_t, Surface*>> levels;
+    for (Surface* s : surfaces) {
+        ::Display* d = nullptr;
+        ::Window w = 0;
+        if (s->foreignParent || !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) || !X11Window(s->window, &d, &w))
+            continue;
+        if (stack.empty()) {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return;
+            stack.assign(children, children + count);
+            if (children) XFree(children);
+        }
+        const ::Window top = RootChildOf(d, w);
+        const size_t level = static_cast<size_t>(std::find(stack.begin(), stack.end(), top) - stack.begin());
+        if (!top || level == stack.size()) continue;
+        g_over[top] = level ? stack[level - 1] : None;
+        levels.emplace_back(level, s);
+    }
+    std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Surface*> topFirst;
+    for (const auto& [level, s] : levels) topFirst.push_back(s);
+    if (g_restackHook) g_restackHook(topFirst);
+}
+
+void SetRestackHook(std::function<void(const std::vector<Surface*>& topFirst)> hook) { g_restackHook = std::move(hook); }
 
 }  // namespace platform::backend

@@ -55,8 +55,8 @@ WPARAM KeyFlags() {
 }
 
 // A press activates the window it falls on, unless it says otherwise; without a window manager
-// nobody else hands it the keyboard. A disabled window waits for its modal one, and a capture
-// (menus, drags) leaves activation as it is.
+// nobody else hands it the keyboard. A disabled window takes none (its modal one comes forward
+// instead), and a capture (menus, drags) leaves activation as it is.
 void ActivateOnPress(Window* top, LRESULT hit, UINT message) {
     if (g_capture || !top->enabled) return;
     if (ActiveWindowRef() == top) {
@@ -109,6 +109,7 @@ void PostMouse(Window* top, int x, int y, UINT clientMsg, DWORD time, bool down)
     g_cursor = screen;
     LRESULT hit = HTNOWHERE;
     Window* target = MouseTarget(top, screen, &hit);
+    if (!target && down && !g_capture && !top->enabled) ActivatePopupOf(top);
     if (!target) return;
     if (down) {
         ActivateOnPress(top, hit, clientMsg);

@@ -316,6 +316,32 @@ void RaiseOwnedWindows(Window* owner) {
             backend::StackSurfaceOnTop((*t)->surface);
 }
 
+void FollowRestack(const std::vector<backend::Surface*>& topFirst) {
+    auto level = [&](const Window* w) { return std::find(topFirst.begin(), topFirst.end(), w->surface) - topFirst.begin(); };
+    const auto hidden = static_cast<ptrdiff_t>(topFirst.size());
+    for (Window* w : g_topLevel) {
+        if (w->owner) continue;
+        for (Window* t : g_topLevel)
+            if (OwnedBy(t, w) && level(t) != hidden && level(t->owner) != hidden && level(t) > level(t->owner)) {
+                RaiseOwnedWindows(w);
+                break;
+            }
+    }
+}
+
+void ActivatePopupOf(Window* owner) {
+    for (Window* t : g_topLevel)
+        if (OwnedBy(t, owner) && t->enabled && t->visible && !t->minimized && !(t->exStyle & WS_EX_NOACTIVATE)) {
+            SetPosition(t, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            if (!FromHandle(Handle(t))) return;
+            if (g_active != t)
+                Activate(t);
+            else if (t->surface)
+                backend::FocusSurface(t->surface);
+            return;
+        }
+}
+
 Window*& ActiveWindowRef() { return g_active; }
 Window*& FocusWindowRef() { return g_focus; }
 void ActivateWindow(Window* w) { Activate(w); }

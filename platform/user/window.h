@@ -95,5 +95,11 @@ void ActivateWindow(Window* w);
 // Puts the windows `owner` owns that show back over it on the screen, as they are in the z-order
 // (after its own surface was raised or mapped).
 void RaiseOwnedWindows(Window* owner);
+// Whoever restacked our windows (a window manager, another client), owned ones go back over their
+// owner, where Windows always keeps them (the backend's restack hook).
+void FollowRestack(const std::vector<backend::Surface*>& topFirst);
+// A press on a window its modal one disabled brings that one forward with the keyboard: the
+// enabled window it owns highest in the z-order, as Windows activates its last active popup.
+void ActivatePopupOf(Window* owner);
 
 }  // namespace platform::user

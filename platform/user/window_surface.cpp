@@ -36,6 +36,7 @@ void InstallBackendHooks() {
     backend::SetPresentHook(OverlayNonClient);
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
     backend::SetSurfaceMoveHook(PressOnCaption);
+    backend::SetRestackHook(FollowRestack);
 }
 
 bool GetWindowSurface(HWND handle, WindowSurface* out) {

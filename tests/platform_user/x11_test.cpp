@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -318,6 +319,77 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
         }
     }
     DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
+// Where a top-level X11 window, or the frame it is in, lies among the root's children (0 at the bottom).
+int StackingLevel(Display* x, ::Window w) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (;; w = parent) {
+        if (!XQueryTree(x, w, &root, &parent, &children, &count)) return -1;
+        if (children) XFree(children);
+        if (parent == root) break;
+    }
+    XQueryTree(x, root, &root, &parent, &children, &count);
+    const int at = static_cast<int>(std::find(children, children + count, w) - children);
+    if (children) XFree(children);
+    return at;
+}
+
+// Whoever restacks them (another client here, as a window manager would), owned windows go back
+// over their owner; a press on an owner its modal window disabled brings that one forward, with
+// the keyboard.
+TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND owner = CreateWindowExA(0, Recorder::kClass, "Restacked owner", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, Recorder::kClass, "Restacked owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150,
+                                 200, 100, owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(owned, nullptr);
+    EnableWindow(owner, FALSE);  // as a modal sheet does
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window o = FindByName(x, "Restacked owner"), s = FindByName(x, "Restacked owned");
+    ASSERT_NE(o, 0u);
+    ASSERT_NE(s, 0u);
+    auto over = [&](::Window a, ::Window b) { return StackingLevel(x, a) > StackingLevel(x, b); };
+    auto focus = [&] {
+        ::Window f = 0;
+        int revert = 0;
+        XGetInputFocus(x, &f, &revert);
+        return f;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return over(s, o) && focus() == s; }));
+    const std::pair<const char*, std::function<void()>> restacks[] = {
+        {"the owner raised", [&] { XRaiseWindow(x, o); }},
+        {"the owned window lowered", [&] { XLowerWindow(x, s); }},
+        {"the owner put over it", [&] {
+             XWindowChanges c{};
+             c.sibling = s;
+             c.stack_mode = Above;
+             XConfigureWindow(x, o, CWSibling | CWStackMode, &c);
+         }},
+    };
+    for (const auto& [name, restack] : restacks) {
+        SCOPED_TRACE(name);
+        restack();
+        XSync(x, False);
+        ASSERT_TRUE(over(o, s));
+        EXPECT_TRUE(PumpUntil([&] { return over(s, o); })) << "the owner lies over the window it owns";
+    }
+
+    const ::Window cover = XCreateSimpleWindow(x, DefaultRootWindow(x), 120, 120, 300, 200, 0, 0, 0);
+    XMapWindow(x, cover);
+    XSetInputFocus(x, cover, RevertToNone, CurrentTime);
+    XSync(x, False);
+    platform::testing::Click(owner, 10, 230);  // out of the cover's way
+    EXPECT_TRUE(PumpUntil([&] { return over(s, cover); })) << "the owned window stays under the other client's";
+    EXPECT_TRUE(PumpUntil([&] { return focus() == s; })) << "the focus is on " << focus();
+    XDestroyWindow(x, cover);
+    DestroyWindow(owner);
     XCloseDisplay(x);
 }
 

@@ -95,6 +95,20 @@ protected:
         if (children) XFree(children);
         return out;
     }
+    // Where the window, or the frame it is in, lies among the root's children (0 at the bottom).
+    int Level(::Window w) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        for (;; w = parent) {
+            if (!XQueryTree(x_, w, &root, &parent, &children, &count)) return -1;
+            if (children) XFree(children);
+            if (parent == root) break;
+        }
+        XQueryTree(x_, root, &root, &parent, &children, &count);
+        const int at = static_cast<int>(std::find(children, children + count, w) - children);
+        if (children) XFree(children);
+        return at;
+    }
     ScratchFolder folder_{"desktop"};
     XServer server_{folder_};
     ::Display* x_ = nullptr;
@@ -208,22 +222,8 @@ TEST_P(UnderManager, TheSettingsSheetLiesOverItsOwner) {
             if (w != saver) sheet = w;
         return sheet && !Unmanaged(saver);
     }));
-    // The root's children from the bottom: where the windows, or the frames they are in, lie.
-    auto level = [&](::Window w) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        for (;; w = parent) {
-            if (!XQueryTree(x_, w, &root, &parent, &children, &count)) return -1;
-            if (children) XFree(children);
-            if (parent == root) break;
-        }
-        XQueryTree(x_, root, &root, &parent, &children, &count);
-        const int at = static_cast<int>(std::find(children, children + count, w) - children);
-        if (children) XFree(children);
-        return at;
-    };
-    EXPECT_TRUE(Eventually([&] { return level(sheet) > level(saver); }))
-        << "the test window (" << level(saver) << ") lies over the sheet (" << level(sheet) << ")";
+    EXPECT_TRUE(Eventually([&] { return Level(sheet) > Level(saver); }))
+        << "the test window (" << Level(saver) << ") lies over the sheet (" << Level(sheet) << ")";
     Xdo("key Escape");
     ASSERT_TRUE(Eventually([&] { return Shown() == 1; }));
     // Esc once the saver is full screen again: the switch unmaps the window for a moment.
