@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <utility>
+
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
@@ -49,7 +51,31 @@ bool WindowManagerRuns(::Display* d) {
     return check && Trapped(d, [&] { self = CheckWindowOf(d, check); }) && self == check;
 }
 
+// The root hears of the focus coming to nobody, to the pointer's window or to the root itself
+// (from one of its children); a keyboard grab's comings and goings are not the focus's.
+::Display* g_focusLostOn = nullptr;
+std::function<void()> g_focusLostHook;
+
 }  // namespace
+
+void NoteRootFocus(const XEvent& focusIn) {
+    const XFocusChangeEvent& e = focusIn.xfocus;
+    if (e.mode != NotifyGrab && e.mode != NotifyUngrab &&
+        (e.detail == NotifyDetailNone || e.detail == NotifyPointerRoot || e.detail == NotifyInferior))
+        g_focusLostOn = e.display;
+}
+
+// Unless another client has taken it meanwhile.
+void ReportFocusLost() {
+    ::Display* d = std::exchange(g_focusLostOn, nullptr);
+    if (!d) return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if ((focus == None || focus == PointerRoot || focus == DefaultRootWindow(d)) && g_focusLostHook) g_focusLostHook();
+}
+
+void SetFocusLostHook(std::function<void()> hook) { g_focusLostHook = std::move(hook); }
 
 void FocusSurface(Surface* surface) {
     if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host

@@ -241,6 +241,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
     }
     KeepUnmanaged(g_surfaces);
     ReportRestacks(g_surfaces);
+    ReportFocusLost();
 }
 
 void WaitEvents(int milliseconds) {

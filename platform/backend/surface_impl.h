@@ -8,6 +8,7 @@
 #include "backend/backend.h"
 
 struct _XDisplay;
+union _XEvent;
 
 namespace platform::backend {
 
@@ -72,8 +73,12 @@ bool ShowUnmanaged(Surface* surface, bool visible);
 void FollowWindowManager(const SDL_SysWMmsg& message);
 // ... putting them back at once, and takes the keyboard again when that is due (each pump);
 void KeepUnmanaged(const std::vector<Surface*>& surfaces);
-// ... and tells the window system of surfaces restacked (the restack hook).
+// ... and tells the window system of surfaces restacked (the restack hook) ...
 void ReportRestacks(const std::vector<Surface*>& surfaces);
+// ... and of the keyboard gone to nobody (the focus-lost hook; focus.cpp), noted from the root's
+// FocusIn.
+void ReportFocusLost();
+void NoteRootFocus(const _XEvent& focusIn);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).

@@ -158,12 +158,12 @@ void DescribeToWindowManager(SDL_Window* window) {
     ::Display* d = nullptr;
     ::Window w = 0;
     if (!X11Window(window, &d, &w)) return;
-    // What the manager and other clients do with our windows, in PumpEvents;
+    // What the manager and other clients do with our windows and the keyboard, in PumpEvents;
     // SDL sets what it hears of the root at each window it makes.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     XWindowAttributes root{};
     XGetWindowAttributes(d, DefaultRootWindow(d), &root);
-    XSelectInput(d, DefaultRootWindow(d), root.your_event_mask | SubstructureNotifyMask);
+    XSelectInput(d, DefaultRootWindow(d), root.your_event_mask | SubstructureNotifyMask | FocusChangeMask);
     // The class names the program whatever its file is called; SDL makes every window transient
     // for the root, which keeps a window manager from framing it.
     char name[] = "oceliva";
@@ -264,6 +264,7 @@ void FollowWindowManager(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = message.msg.x11.event;
     NoteRestack(e);
+    if (e.type == FocusIn && e.xfocus.window == DefaultRootWindow(e.xany.display)) NoteRootFocus(e);
     switch (e.type) {
     case ReparentNotify:
     case UnmapNotify:

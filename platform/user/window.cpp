@@ -329,6 +329,11 @@ void FollowRestack(const std::vector<backend::Surface*>& topFirst) {
     }
 }
 
+void TakeBackKeyboard() {
+    Window* a = g_active;
+    if (a && g_live.count(a) && a->surface && a->visible && !a->minimized) backend::FocusSurface(a->surface);
+}
+
 void ActivatePopupOf(Window* owner) {
     for (Window* t : g_topLevel)
         if (OwnedBy(t, owner) && t->enabled && t->visible && !t->minimized && !(t->exStyle & WS_EX_NOACTIVATE)) {

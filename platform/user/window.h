@@ -98,6 +98,9 @@ void RaiseOwnedWindows(Window* owner);
 // Whoever restacked our windows (a window manager, another client), owned ones go back over their
 // owner, where Windows always keeps them (the backend's restack hook).
 void FollowRestack(const std::vector<backend::Surface*>& topFirst);
+// The keyboard gone to nobody comes back to the active window, which keeps it on Windows (the
+// backend's focus-lost hook).
+void TakeBackKeyboard();
 // A press on a window its modal one disabled brings that one forward with the keyboard: the
 // enabled window it owns highest in the z-order, as Windows activates its last active popup.
 void ActivatePopupOf(Window* owner);

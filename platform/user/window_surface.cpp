@@ -37,6 +37,7 @@ void InstallBackendHooks() {
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
     backend::SetSurfaceMoveHook(PressOnCaption);
     backend::SetRestackHook(FollowRestack);
+    backend::SetFocusLostHook(TakeBackKeyboard);
 }
 
 bool GetWindowSurface(HWND handle, WindowSurface* out) {

@@ -393,6 +393,48 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     XCloseDisplay(x);
 }
 
+// The keyboard let go of, by another client or a window manager that ended, the active window takes it
+// back; given to another client's window, it stays there.
+TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND window = CreateWindowExA(0, Recorder::kClass, "Keyboard keeper", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window ours = FindByName(x, "Keyboard keeper");
+    ASSERT_NE(ours, 0u);
+    auto focus = [&] {
+        ::Window f = 0;
+        int revert = 0;
+        XGetInputFocus(x, &f, &revert);
+        return f;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return focus() == ours; }));
+    const std::pair<const char*, ::Window> nobody[] = {
+        {"none", None}, {"the pointer's root", PointerRoot}, {"the root", DefaultRootWindow(x)}};
+    for (const auto& [name, to] : nobody) {
+        SCOPED_TRACE(name);
+        XSetInputFocus(x, to, RevertToNone, CurrentTime);
+        XSync(x, False);
+        EXPECT_TRUE(PumpUntil([&] { return focus() == ours; })) << "the focus is on " << focus();
+    }
+    const ::Window other = HostWindow(x, 500, 400);
+    XSetInputFocus(x, other, RevertToNone, CurrentTime);
+    XSync(x, False);
+    MSG m;
+    for (int i = 0; i < 200; ++i) {  // a second, for a wrong answer
+        Sleep(5);
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    EXPECT_EQ(focus(), other);
+    XDestroyWindow(x, other);
+    DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
 // The host sizes the window it lent the preview as it likes: the child takes each size, in the
 // host window's corner.
 TEST(X11, PreviewChildTakesEachSizeOfItsForeignWindowInItsCorner) {

@@ -372,4 +372,35 @@ TEST_F(Desktop, DragsLeaveNoOutlineOnTheScreen) {
     EXPECT_EQ(outline, 0);
 }
 
+// A window manager that is killed leaves the program's windows where the server puts them back,
+// and the keyboard with nobody: the sheet goes back over the test window it belongs to, and takes
+// the keyboard, which answers it at once.
+using ManagerKilled = UnderManager;
+
+TEST_P(ManagerKilled, TheSheetKeepsItsPlaceOverItsOwnerAndTheKeyboard) {
+    const ::Window saver = RunFullScreen();
+    ASSERT_NE(saver, 0u);
+    Xdo("key a");
+    ::Window sheet = 0;
+    ASSERT_TRUE(Eventually([&] {
+        for (::Window w : ViewableNamed(x_, kTitle))
+            if (w != saver) sheet = w;
+        return sheet && !Unmanaged(saver) && Level(sheet) > Level(saver);
+    }));
+    manager_->Signal(SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return manager_->Ended() && !ManagerRuns(); }));
+    EXPECT_TRUE(Eventually([&] { return Shown() == 2 && Level(sheet) > Level(saver); }))
+        << "the test window (" << Level(saver) << ") lies over the sheet (" << Level(sheet) << ")";
+    EXPECT_TRUE(Eventually([&] { return Focus() == sheet; })) << "the focus went to " << Focus();
+    Xdo("key Return");
+    ASSERT_TRUE(Eventually([&] { return Shown() == 1; })) << "the sheet did not answer Return";
+    ExpectCoversTheScreen(saver);
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ManagerKilled, ::testing::Values(Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
+                         [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
+
 }  // namespace
