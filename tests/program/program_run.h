@@ -139,16 +139,18 @@ inline std::unique_ptr<Process> Start(const std::filesystem::path& folder, const
     return std::make_unique<Process>(argv, env, (folder / "stderr.txt").string());
 }
 
-// An Xvfb of the test's own on a free display number, ready when constructed.
+// An X server of the test's own on a free display number, ready when constructed: an Xvfb, or the
+// server of `argv` with the variables of `env`, its output in `log` in the folder.
 class XServer {
 public:
-    explicit XServer(const ScratchFolder& folder) {
+    explicit XServer(const ScratchFolder& folder)
+        : XServer(folder, {XVFB, "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {"PATH=/usr/bin:/bin"}, "xvfb.txt") {}
+    XServer(const ScratchFolder& folder, std::vector<std::string> argv, const std::vector<std::string>& env,
+            const std::string& log) {
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) return;
-        process_ = std::make_unique<Process>(
-            std::vector<std::string>{XVFB, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
-                                     "1024x768x24"},
-            std::vector<std::string>{"PATH=/usr/bin:/bin"}, (folder.path() / "xvfb.txt").string(), ready[1]);
+        argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(ready[1])});
+        process_ = std::make_unique<Process>(argv, env, (folder.path() / log).string(), ready[1]);
         close(ready[1]);
         // It writes its display number once it accepts connections.
         std::string number;
