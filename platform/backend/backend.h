@@ -25,13 +25,15 @@ struct Display {
     bool attached = true;     // part of the desktop
     bool primary = false;
     bool mirroring = false;
+    int sdlIndex = -1;        // SDL's display for a real one; -1 for a simulated one
 };
 
 // SDL video started once: the driver SDL_VIDEODRIVER asks for (false when it cannot start), or
 // the user's display; a display that cannot be opened, or is lost, ends the program (status 1).
 bool Init();
 
-// The displays in adapter order; changes only through SetDisplayMode or a test hook.
+// The displays in adapter order; changes through SetDisplayMode, a test hook, or the X screen
+// changing under the real ones (each then takes the place and desktop mode of its output).
 const std::vector<Display>& Displays();
 // Switches a display to one of its modes (its rect keeps its origin and takes the mode's size).
 bool SetDisplayMode(int display, const DisplayMode& mode);

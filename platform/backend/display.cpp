@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "backend/backend.h"
 #include "backend/connection.h"
+#include "backend/screen_outputs.h"
 #include "platform/testing/display.h"
 
 namespace platform::backend {
@@ -95,6 +97,7 @@ void LoadRealDisplays() {
         const char* name = SDL_GetDisplayName(i);
         Display d = MakeDisplay(static_cast<int>(g_displays.size()), RECT{b.x, b.y, b.x + b.w, b.y + b.h},
                                 name ? name : "Display Adapter", true);
+        d.sdlIndex = i;
         SDL_DisplayMode desk;
         // Headless drivers may report modes without a size; the display's bounds stand for those.
         if (SDL_GetDesktopDisplayMode(i, &desk) == 0 && desk.w > 0 && desk.h > 0)
@@ -172,6 +175,30 @@ void SetDisplays(std::vector<Display> displays) {
 }
 
 void SetDisplaysChangedHandler(std::function<void()> handler) { g_changed = std::move(handler); }
+
+// A display a full-screen device holds at another mode keeps that mode's size; the desktop it
+// goes back to is the output's. One whose output is gone stays as it was.
+void FollowOutputs(const std::vector<RECT>& outputs) {
+    bool changed = false;
+    for (Display& d : g_displays) {
+        if (d.sdlIndex < 0 || d.sdlIndex >= static_cast<int>(outputs.size())) continue;
+        const RECT& o = outputs[static_cast<size_t>(d.sdlIndex)];
+        const DisplayMode desktop{o.right - o.left, o.bottom - o.top, d.desktopMode.refreshRate};
+        const int width = d.rect.right - d.rect.left, height = d.rect.bottom - d.rect.top;
+        const bool atDesktop = width == d.desktopMode.width && height == d.desktopMode.height;
+        const RECT rect = atDesktop ? o : RECT{o.left, o.top, o.left + width, o.top + height};
+        if (desktop.width <= 0 || desktop.height <= 0 ||
+            (std::memcmp(&rect, &d.rect, sizeof rect) == 0 && desktop.width == d.desktopMode.width &&
+             desktop.height == d.desktopMode.height))
+            continue;
+        d.rect = rect;
+        d.desktopMode = desktop;
+        changed = true;
+    }
+    if (!changed) return;
+    MarkPrimary(g_displays);
+    if (g_changed) g_changed();
+}
 
 }  // namespace platform::backend
 

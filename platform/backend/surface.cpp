@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "backend/screen_outputs.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
@@ -83,6 +84,7 @@ Surface* NewSurface(SDL_Window* window) {
         g_current = nullptr;  // creation made it current without an owner
     }
     DescribeToWindowManager(window);
+    WatchScreen(window);
     auto* s = new Surface{window};
     s->sizeTaken = bindsContext;
     HandMovesToCompositor(s);
@@ -234,10 +236,12 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
     if (!Init()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_SYSWMEVENT)
+        if (e.type == SDL_SYSWMEVENT) {
             FollowWindowManager(*e.syswm.msg);
-        else
+            FollowScreen(*e.syswm.msg);
+        } else {
             handler(&e);
+        }
     }
     KeepUnmanaged(g_surfaces);
     ReportRestacks(g_surfaces);

@@ -1,6 +1,9 @@
 // What Direct3D sees of a window, full-screen control, and the backend hooks.
 #include "user/window_surface.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "user/composite.h"
 #include "user/input.h"
 #include "user/window.h"
@@ -12,19 +15,43 @@ void RemoveListener(int token);
 
 namespace {
 
-// A window on a display that is gone, detached, or no longer where it was, has lost it.
+// Where each display's output lies (its place and its desktop mode's size), as last heard of.
+std::vector<RECT> g_outputs;
+
+std::vector<RECT> Outputs() {
+    std::vector<RECT> out;
+    for (const backend::Display& d : backend::Displays())
+        out.push_back(
+            RECT{d.rect.left, d.rect.top, d.rect.left + d.desktopMode.width, d.rect.top + d.desktopMode.height});
+    return out;
+}
+
+// A window on a display that is gone, detached, or no longer where it was, has lost it. A
+// full-screen device fills its output whatever the desktop does: its window is put over the
+// output's new rectangle without asking the program, which on Windows has no say in what an
+// exclusive device shows, and the frame is stretched over it at the next present. Then every
+// top-level window hears of the new screen.
 void OnDisplaysChanged() {
-    const auto& displays = backend::Displays();
+    const std::vector<RECT> before = std::exchange(g_outputs, Outputs());
     auto windows = TopLevelWindows();
     for (Window* w : windows) {
         if (w->fullScreenDisplay < 0 || !FromHandle(Handle(w))) continue;
-        int d = w->fullScreenDisplay;
-        bool lost = d >= static_cast<int>(displays.size()) || !displays[static_cast<size_t>(d)].attached;
-        if (lost) {
+        const auto d = static_cast<size_t>(w->fullScreenDisplay);
+        if (d >= backend::Displays().size() || !backend::Displays()[d].attached) {
             w->fullScreenDisplay = -1;
             NotifySurface(w, static_cast<int>(SurfaceEvent::DisplayLost));
+        } else if (d >= before.size() || !EqualRect(&before[d], &g_outputs[d])) {
+            const RECT r = g_outputs[d];
+            SetPosition(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
         }
     }
+    if (std::equal(before.begin(), before.end(), g_outputs.begin(), g_outputs.end(),
+                   [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }))
+        return;
+    const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    for (Window* w : windows)
+        if (FromHandle(Handle(w))) Send(w, WM_DISPLAYCHANGE, 32, size);
 }
 
 }  // namespace
@@ -34,6 +61,7 @@ void InstallBackendHooks() {
     if (installed) return;
     installed = true;
     backend::SetPresentHook(OverlayNonClient);
+    g_outputs = Outputs();
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
     backend::SetSurfaceMoveHook(PressOnCaption);
     backend::SetRestackHook(FollowRestack);

@@ -153,4 +153,46 @@ TEST_F(Displays, FullScreenFollowsTheModeAndLosesADisplayThatGoes) {
     EXPECT_EQ(events[1], platform::user::SurfaceEvent::Minimized);
 }
 
+// The screen changing under a full-screen window whose program turns back every move (as the
+// saver's does): the window covers each new size all the same, the window beside it stays, and
+// every top-level window hears the new screen size.
+TEST_F(Displays, FullScreenWindowFollowsItsOutputUnaskedAndWindowsHearOfIt) {
+    platform::testing::SimulateDisplays({SimulatedDisplay{{0, 0, 1280, 720}}});
+    Recorder r;
+    r.handler = [](HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+        if (message != WM_WINDOWPOSCHANGING) return false;
+        RECT now;
+        GetWindowRect(window, &now);
+        auto* p = reinterpret_cast<WINDOWPOS*>(lParam);
+        p->x = now.left, p->y = now.top, p->cx = now.right - now.left, p->cy = now.bottom - now.top;
+        return true;
+    };
+    HWND full = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 720);
+    HWND beside = r.Create(WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+    ASSERT_TRUE(platform::user::EnterFullScreen(full, 0, {1280, 720, 60}));
+    for (const RECT screen : {RECT{0, 0, 1600, 1200}, RECT{0, 0, 1024, 768}, RECT{0, 0, 1280, 720}}) {
+        const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom);
+        r.Clear();
+        platform::testing::SimulateDisplays({SimulatedDisplay{screen}});
+        RECT rect{}, client{};
+        GetWindowRect(full, &rect);
+        GetClientRect(full, &client);
+        EXPECT_TRUE(EqualRect(&rect, &screen)) << size;
+        EXPECT_EQ(client.right, screen.right) << size;
+        EXPECT_EQ(client.bottom, screen.bottom) << size;
+        GetWindowRect(beside, &rect);
+        EXPECT_EQ(rect.right, 400) << size;
+        const std::vector<Recorded> heard = r.Of(WM_DISPLAYCHANGE);
+        ASSERT_EQ(heard.size(), 2u) << size;
+        for (const Recorded& m : heard) {
+            EXPECT_EQ(m.wParam, 32u) << size;
+            EXPECT_EQ(LOWORD(m.lParam), screen.right) << size;
+            EXPECT_EQ(HIWORD(m.lParam), screen.bottom) << size;
+        }
+        platform::user::WindowSurface ws{};
+        ASSERT_TRUE(platform::user::GetWindowSurface(full, &ws));
+        EXPECT_TRUE(EqualRect(&ws.client, &screen)) << size;  // what the device's frame is stretched over
+    }
+}
+
 }  // namespace

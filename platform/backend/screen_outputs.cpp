@@ -1,0 +1,83 @@
+// The X screen's changes as RandR tells of them: SDL reads its displays once, at its start, so the
+// outputs under them are found then and read again whenever the screen changes.
+#include "backend/screen_outputs.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+
+#include "backend/surface_impl.h"
+
+namespace platform::backend {
+namespace {
+
+::Display* g_display = nullptr;  // SDL's connection, once watched
+int g_eventBase = 0;
+std::vector<RROutput> g_outputs;  // by SDL display; None where no output was found
+
+// The rectangle an output's CRTC covers; empty for an output that is off, gone or unknown.
+RECT OutputRect(XRRScreenResources* resources, RROutput output) {
+    RECT r{};
+    RROutput* end = resources->outputs + resources->noutput;
+    if (!output || std::find(resources->outputs, end, output) == end) return r;
+    XRROutputInfo* info = XRRGetOutputInfo(g_display, resources, output);
+    if (info && info->connection != RR_Disconnected && info->crtc)
+        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(g_display, resources, info->crtc)) {
+            r = RECT{crtc->x, crtc->y, crtc->x + static_cast<LONG>(crtc->width),
+                     crtc->y + static_cast<LONG>(crtc->height)};
+            XRRFreeCrtcInfo(crtc);
+        }
+    if (info) XRRFreeOutputInfo(info);
+    return r;
+}
+
+}  // namespace
+
+void WatchScreen(SDL_Window* window) {
+    ::Display* d = nullptr;
+    ::Window unused = 0;
+    int errorBase = 0;
+    if (g_display || !X11Window(window, &d, &unused) || !XRRQueryExtension(d, &g_eventBase, &errorBase)) return;
+    g_display = d;
+    const ::Window root = DefaultRootWindow(d);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
+    if (!resources) return;
+    // SDL's display i is the output whose CRTC has its bounds, each output standing for one display.
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect b{};
+        RROutput found = None;
+        if (SDL_GetDisplayBounds(i, &b) == 0)
+            for (int o = 0; o < resources->noutput && !found; ++o) {
+                const RROutput output = resources->outputs[o];
+                const RECT r = OutputRect(resources, output);
+                if (r.left == b.x && r.top == b.y && r.right == b.x + b.w && r.bottom == b.y + b.h &&
+                    std::find(g_outputs.begin(), g_outputs.end(), output) == g_outputs.end())
+                    found = output;
+            }
+        g_outputs.push_back(found);
+    }
+    XRRFreeScreenResources(resources);
+    // SDL selects the outputs' changes itself (it adds and drops displays by them): kept.
+    XRRSelectInput(d, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    XFlush(d);
+}
+
+void FollowScreen(const SDL_SysWMmsg& message) {
+    if (!g_display || message.subsystem != SDL_SYSWM_X11) return;
+    XEvent e = message.msg.x11.event;
+    if (e.type == g_eventBase + RRScreenChangeNotify)
+        XRRUpdateConfiguration(&e);  // Xlib's own idea of the screen's size
+    else if (e.type != g_eventBase + RRNotify)
+        return;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(g_display, DefaultRootWindow(g_display));
+    if (!resources) return;
+    std::vector<RECT> rects;
+    for (RROutput output : g_outputs) rects.push_back(OutputRect(resources, output));
+    XRRFreeScreenResources(resources);
+    FollowOutputs(rects);
+}
+
+}  // namespace platform::backend

@@ -1,0 +1,161 @@
+// An X screen that changes size under the program (xrandr, on a resizeable Xephyr of the test's
+// own inside an Xvfb of its own): the monitor and a full-screen window follow it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing.h"
+#include "recorder.h"
+#include "user/window_surface.h"
+
+namespace {
+
+// An X server started on a free display number, with DISPLAY set to `host`; its name once it
+// accepts connections, empty when it did not start.
+std::string StartServer(std::vector<std::string> argv, const char* host, pid_t* pid) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return {};
+    argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(ready[1])});
+    *pid = fork();
+    if (*pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0), dup2(null, 1), dup2(null, 2);
+        fcntl(ready[1], F_SETFD, 0);
+        if (host) setenv("DISPLAY", host, 1);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd p{ready[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 60000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
+class Servers : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const std::string host = StartServer({XVFB, "-nolisten", "tcp", "-screen", "0", "1920x1280x24"}, nullptr, &xvfb_);
+        ASSERT_FALSE(host.empty()) << "no Xvfb";
+        const std::string screen =
+            StartServer({XEPHYR, "-nolisten", "tcp", "-resizeable", "-screen", "1280x1024"}, host.c_str(), &xephyr_);
+        ASSERT_FALSE(screen.empty()) << "no Xephyr";
+        setenv("DISPLAY", screen.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    void TearDown() override {
+        for (pid_t pid : {xephyr_, xvfb_})
+            if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
+    }
+
+private:
+    pid_t xvfb_ = -1, xephyr_ = -1;
+};
+[[maybe_unused]] ::testing::Environment* const servers = ::testing::AddGlobalTestEnvironment(new Servers);
+
+// The screen set to the size as a user does it; the messages pumped until `done` holds (up to 60 s).
+bool ResizeScreen(const RECT& size, const std::function<bool()>& done) {
+    const std::string command = std::string(XRANDR) + " -s " + std::to_string(size.right) + "x" + std::to_string(size.bottom);
+    if (std::system(command.c_str()) != 0) return false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
+        Recorder::Pump();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+RECT MonitorRect(HWND window) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &mi);
+    return mi.rcMonitor;
+}
+
+DEVMODEA Settings(DWORD which) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    EnumDisplaySettingsA(nullptr, which, &dm);
+    return dm;
+}
+
+constexpr RECT kStart{0, 0, 1280, 1024};
+
+TEST(ScreenChange, MonitorAndFullScreenWindowFollowTheScreen) {
+    Recorder r;
+    HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
+    ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, {1280, 1024, 0}));
+    for (const RECT screen : {RECT{0, 0, 1600, 1200}, RECT{0, 0, 1024, 768}, kStart}) {
+        const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom);
+        r.Clear();
+        platform::user::WindowSurface ws{};
+        ASSERT_TRUE(ResizeScreen(screen, [&] {
+            RECT x = platform::user::GetWindowSurface(window, &ws) ? platform::backend::GetSurfaceRect(ws.surface) : RECT{};
+            return EqualRect(&x, &screen) != FALSE;
+        })) << size << ": the window's X window stays at " << [&] {
+            RECT x = platform::backend::GetSurfaceRect(ws.surface);
+            return std::to_string(x.right - x.left) + "x" + std::to_string(x.bottom - x.top);
+        }();
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        EXPECT_TRUE(EqualRect(&rect, &screen)) << size;
+        const RECT monitor = MonitorRect(window);
+        EXPECT_TRUE(EqualRect(&monitor, &screen)) << size;
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.right) << size;
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.bottom) << size;
+        RECT listed{};
+        EnumDisplayMonitors(nullptr, nullptr,
+                            [](HMONITOR, HDC, LPRECT r, LPARAM out) { return *reinterpret_cast<RECT*>(out) = *r, TRUE; },
+                            reinterpret_cast<LPARAM>(&listed));
+        EXPECT_TRUE(EqualRect(&listed, &screen)) << size;
+        EXPECT_EQ(Settings(ENUM_CURRENT_SETTINGS).dmPelsWidth, static_cast<DWORD>(screen.right)) << size;
+        const std::vector<Recorded> heard = r.Of(WM_DISPLAYCHANGE);
+        ASSERT_FALSE(heard.empty()) << size;
+        EXPECT_EQ(heard.back().lParam, MAKELPARAM(screen.right, screen.bottom)) << size;
+    }
+}
+
+// A full-screen run at another mode than the desktop's keeps that mode through the change; the
+// window covers the output, and the display goes back to the new desktop at the end.
+TEST(ScreenChange, ASimulatedModeOutlivesTheChange) {
+    Recorder r;
+    HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
+    ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, {1024, 768, 0}));
+    RECT monitor = MonitorRect(window);
+    ASSERT_EQ(monitor.right, 1024);
+    const RECT screen{0, 0, 1600, 1200};
+    ASSERT_TRUE(ResizeScreen(screen, [&] {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return EqualRect(&rect, &screen) != FALSE;
+    }));
+    monitor = MonitorRect(window);
+    EXPECT_EQ(monitor.right, 1024);
+    EXPECT_EQ(monitor.bottom, 768);
+    EXPECT_EQ(Settings(ENUM_REGISTRY_SETTINGS).dmPelsWidth, 1600u);
+    platform::user::LeaveFullScreen(window);
+    monitor = MonitorRect(window);
+    EXPECT_TRUE(EqualRect(&monitor, &screen));
+    EXPECT_TRUE(ResizeScreen(kStart, [&] {
+        monitor = MonitorRect(window);
+        return EqualRect(&monitor, &kStart) != FALSE;
+    }));
+}
+
+}  // namespace
