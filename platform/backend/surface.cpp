@@ -137,16 +137,22 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     // surface may move the frame all the same, and a window system that follows it would follow
     // it forever. SDL's own idea of the size is corrected where a manager kept another.
     const RECT now = GetSurfaceRect(surface);
-    if (!surface->foreignParent && (now.left != r.left || now.top != r.top))
-        SDL_SetWindowPosition(surface->window, r.left, r.top);
+    const bool moved = !surface->foreignParent && (now.left != r.left || now.top != r.top);
+    const bool framed = Framed(surface);
+    if (moved && !framed) SDL_SetWindowPosition(surface->window, r.left, r.top);
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);
-    if (now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h) {
+    const bool sized = now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h;
+    if (sized) {
         SDL_SetWindowSize(surface->window, w, h);
         ShiftWithNewSize(surface, r.left - now.left, r.top - now.top);
         KeepInForeignCorner(surface);
         if (surface->sizeTaken && (w != sdlWidth || h != sdlHeight)) TakeNewSize(surface);
     }
+    // A framed surface is moved by hand, and after any size: SDL moves a window it sizes, to where
+    // it last saw the window's own area less the frame's _NET_FRAME_EXTENTS, and a manager that
+    // sets none (twm) took that for the frame's place, lower by its title bar at each size.
+    if (framed && (moved || sized)) MoveFrame(surface, r.left, r.top);
 }
 
 void ShowSurface(Surface* surface, bool visible) {

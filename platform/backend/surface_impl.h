@@ -81,6 +81,10 @@ void ReportFocusLost();
 void NoteRootFocus(const _XEvent& focusIn);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
+// True when a window manager put the surface in a frame of its own (geometry.cpp) ...
+bool Framed(Surface* surface);
+// ... which is put with its outer corner at (x, y), as GetSurfaceRect reads it back.
+void MoveFrame(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
 

@@ -313,22 +313,33 @@ TEST_P(FromOutside, TheTestWindowReturnsToItsRectangle) {
         return b.x == start.x && b.y == start.y && b.width == start.width && b.height == start.height;
     };
     const std::string id = std::to_string(window);
-    // Each waits a little, so that a change that stays has been made when the window is looked at.
-    for (const std::string& change : {"windowsize " + id + " 900 700", "windowmove " + id + " 300 200",
-                                      "windowsize " + id + " 500 300 windowmove " + id + " 10 400"}) {
-        SCOPED_TRACE(change);
-        Xdo(change + " sleep 0.5");
-        EXPECT_TRUE(Eventually(atStart)) << "at +" << ScreenBoxOf(window).x << "+" << ScreenBoxOf(window).y << ", "
-                                         << ScreenBoxOf(window).width << "x" << ScreenBoxOf(window).height;
-        EXPECT_TRUE(Eventually(captioned)) << "no caption on top";
+    // Each waits a little, so that a change that stays has been made when the window is looked at;
+    // each is made again, as turned back is back however often.
+    const struct {
+        std::string change;
+        int times;
+    } changes[] = {{"windowsize " + id + " 900 700", 5},
+                   {"windowmove " + id + " 300 200", 2},
+                   {"windowsize " + id + " 500 300 windowmove " + id + " 10 400", 1}};
+    for (const auto& c : changes) {
+        for (int i = 1; i <= c.times; ++i) {
+            SCOPED_TRACE(c.change + ", time " + std::to_string(i));
+            Xdo(c.change + " sleep 0.5");
+            ASSERT_TRUE(Eventually(atStart)) << "at +" << ScreenBoxOf(window).x << "+" << ScreenBoxOf(window).y
+                                             << ", " << ScreenBoxOf(window).width << "x" << ScreenBoxOf(window).height;
+            EXPECT_TRUE(Eventually(captioned)) << "no caption on top";
+        }
     }
+    // twm gives the keyboard to the window under the pointer, which the large size reached and left.
+    Xdo("mousemove " + std::to_string(start.x + start.width / 2) + " " + std::to_string(start.y + start.height / 2));
+    EXPECT_TRUE(Eventually([&] { return Focus() == window; })) << "the focus went to " << Focus();
     Xdo("key Escape");
     ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
-// twm frames the window and moves the frame by its own border at each move asked of it.
-INSTANTIATE_TEST_SUITE_P(Desktop, FromOutside, ::testing::Values(Manager{"none", ""}, Manager{"openbox", OPENBOX}),
+INSTANTIATE_TEST_SUITE_P(Desktop, FromOutside,
+                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
 TEST_F(Desktop, TermEndsTheRunWithTheDisplayDialogOverTheSheet) {
