@@ -128,6 +128,10 @@ bool Init() {
         // the process ends, answering the compositor with the window's data after it is destroyed;
         // plain Wayland shell surfaces go with their windows.
         SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+        // A Wayland client cannot warp the pointer. SDL puts it back where it was as a window
+        // leaves full screen, and with the cursor hidden it would lock the pointer to stand in
+        // for that warp, taking the clicks and motion that follow.
+        SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
         g_videoOk = StartVideo();
         // SDL unloads GL with its last window, and the shared context with it: keep one reference.
         if (g_videoOk && SDL_GL_LoadLibrary(nullptr) != 0)

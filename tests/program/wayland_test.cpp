@@ -238,6 +238,38 @@ TEST_F(Weston, AClickAfterTheSettingsSheetLeavesTheSaverRunning) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
+// A Wayland client cannot warp the pointer, and nothing may lock it in place of a warp: a lock
+// as the window left full screen took the clicks and the motion that came next.
+TEST_F(Weston, LeavingFullScreenLeavesThePointerFree) {
+    const struct {
+        const char* args;
+        std::vector<const char*> keys;  // into and out of full screen, the last out of it
+    } cases[] = {{"/s", {"a"}}, {"/t", {"f", "f"}}};
+    const auto covered = [&](bool full) { return Eventually([&] { return (BlackAtTheTop() > 0.5) == full; }, 10); };
+    for (const auto& c : cases) {
+        Run(c.args, {"WAYLAND_DEBUG=client"});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << c.args << ": the keyboard never came";
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const bool last = i + 1 == c.keys.size();
+            const bool full = (c.keys.size() - i) % 2 == 1;
+            ASSERT_TRUE(covered(full)) << c.args << ": not " << (full ? "full screen" : "windowed") << " before " << c.keys[i];
+            if (last) {  // over the full-screen window, which SDL would warp the pointer back into
+                Xdo("mousemove 500 300");
+                ASSERT_TRUE(Eventually([&] { return Logged("wl_pointer", "enter") > Logged("wl_pointer", "leave"); }))
+                    << c.args << ": the pointer never came";
+            }
+            Key(c.keys[i]);
+        }
+        ASSERT_TRUE(covered(false)) << c.args << ": still full screen";
+        EXPECT_EQ(Logged("zwp_pointer_constraints_v1", "lock_pointer"), 0) << c.args << ": the pointer was locked";
+        EXPECT_EQ(Logged("zwp_pointer_constraints_v1", "confine_pointer"), 0) << c.args << ": the pointer was confined";
+        program_->Signal(SIGTERM);
+        ASSERT_TRUE(program_->Wait(30)) << c.args;
+        EXPECT_EQ(Describe(program_->status()), "exit 0") << c.args;
+    }
+}
+
 // Where on weston's output the test window's scene is: the black pixels below the panel.
 struct Scene {
     int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty while nothing is black
