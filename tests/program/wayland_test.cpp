@@ -221,15 +221,24 @@ TEST_F(Weston, TheSettingsSheetIsAChildOfTheTestWindow) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
-// The sheet's window is gone when the click comes: nothing of it may answer the compositor then.
+// The sheet's window is gone when the click comes: nothing of it may answer the compositor then,
+// its toplevel least of all, whichever surface the click lands on.
 TEST_F(Weston, AClickAfterTheSettingsSheetLeavesTheSaverRunning) {
     Run("/s", {"WAYLAND_DEBUG=client"});
     if (HasFatalFailure()) return;
+    const auto log = folder_.path() / "stderr.txt";
     ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
     Key("a");
     ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 1; })) << "the sheet never took the keyboard";
+    const std::string shown = ReadFile(log);
+    const size_t parent = shown.find(".set_parent(");
+    ASSERT_NE(parent, std::string::npos) << "the sheet has no parent";
+    const size_t at = shown.rfind("xdg_toplevel@", parent);
+    const std::string sheet = shown.substr(at, parent - at);
     Key("Return");
     ASSERT_TRUE(Eventually([&] { return BlackAtTheTop() > 0.5; }, 10)) << "OK did not bring the saver back over the panel";
+    EXPECT_TRUE(Eventually([&] { return ReadFile(log).find("-> " + sheet + ".destroy()") != std::string::npos; }, 10))
+        << "the sheet's " << sheet << " outlived its window";
     Xdo("mousemove 600 300 click 1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_FALSE(program_->Ended()) << "ended by the click: " << Describe(program_->status());
