@@ -6,25 +6,24 @@
 
 namespace platform::backend {
 
-namespace {
-
-// The root's child the window lies in: the frame a window manager put it in, or the window itself.
-::Window TopLevel(::Display* d, ::Window window) {
+unsigned long RootChildOf(_XDisplay* d, unsigned long w) {
     for (;;) {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(d, window, &root, &parent, &children, &count)) return window;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
         if (children) XFree(children);
-        if (parent == root || !parent) return window;
-        window = parent;
+        if (parent == root || !parent) return w;
+        w = parent;
     }
 }
+
+namespace {
 
 // The X window of a surface of ours framed by a window manager, and its frame.
 bool Frame(Surface* surface, ::Display** d, ::Window* window, ::Window* frame) {
     if (!surface || surface->foreignParent || !X11Window(surface->window, d, window)) return false;
-    *frame = TopLevel(*d, *window);
-    return *frame != *window;
+    *frame = RootChildOf(*d, *window);
+    return *frame && *frame != *window;
 }
 
 }  // namespace
@@ -38,8 +37,8 @@ RECT GetSurfaceRect(Surface* surface) {
     if (!surface->foreignParent && X11Window(surface->window, &d, &window) && XGetWindowAttributes(d, window, &a)) {
         // A move asks for a place of the frame a window manager put the window in, if any.
         XWindowAttributes frame = a;
-        const ::Window top = TopLevel(d, window);
-        if (top != window) XGetWindowAttributes(d, top, &frame);
+        const ::Window top = RootChildOf(d, window);
+        if (top && top != window) XGetWindowAttributes(d, top, &frame);
         return RECT{frame.x, frame.y, frame.x + a.width, frame.y + a.height};
     }
     int x = 0, y = 0, w = 0, h = 0;

@@ -81,6 +81,9 @@ void ReportFocusLost();
 void NoteRootFocus(const _XEvent& focusIn);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
+// The root's child that holds an X window: the window itself, or the frame a window manager put
+// it in; 0 once it is gone (geometry.cpp).
+unsigned long RootChildOf(_XDisplay* display, unsigned long x11);
 // True when a window manager put the surface in a frame of its own (geometry.cpp) ...
 bool Framed(Surface* surface);
 // ... which is put with its outer corner at (x, y), as GetSurfaceRect reads it back.

@@ -47,19 +47,6 @@ void GrabKeyboard(Surface* s, ::Display* d, ::Window w) {
     if (!s->grabbed) s->grabAgain = SDL_GetTicks() + kGrabAgainMs;
 }
 
-// The root's child that holds a window: the window itself, or the frame a window manager put it
-// in; 0 once it is gone.
-::Window RootChildOf(::Display* d, ::Window w) {
-    for (;;) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-        if (children) XFree(children);
-        if (parent == root) return w;
-        w = parent;
-    }
-}
-
 // Whoever restacks the root's children (a window manager its frames, another client our windows)
 // is seen from the root; a restack of one that holds a shown surface of ours, or a surface framed,
 // unframed or mapped, has the window system told once the pump is done. The sibling each lies

@@ -154,6 +154,17 @@ protected:
         ADD_FAILURE() << "the full-screen window has not the keyboard";
         return 0;
     }
+    // A opens the settings sheet over the test window the saver turns into; 0 when it did not.
+    ::Window OpenSheet(::Window saver) {
+        Xdo("key a");
+        ::Window sheet = 0;
+        const bool opened = Eventually([&] {
+            for (::Window w : ViewableNamed(x_, kTitle))
+                if (w != saver) sheet = w;
+            return sheet && !Unmanaged(saver);
+        });
+        return opened ? sheet : 0;
+    }
     bool Showing(::Window w) {
         XWindowAttributes a{};
         return XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable;
@@ -215,13 +226,8 @@ TEST_P(UnderManager, TheKeyboardComesBackAfterTheSettingsSheet) {
 TEST_P(UnderManager, TheSettingsSheetLiesOverItsOwner) {
     const ::Window saver = RunFullScreen();
     ASSERT_NE(saver, 0u);
-    Xdo("key a");
-    ::Window sheet = 0;
-    ASSERT_TRUE(Eventually([&] {
-        for (::Window w : ViewableNamed(x_, kTitle))
-            if (w != saver) sheet = w;
-        return sheet && !Unmanaged(saver);
-    }));
+    const ::Window sheet = OpenSheet(saver);
+    ASSERT_NE(sheet, 0u) << "no settings sheet";
     EXPECT_TRUE(Eventually([&] { return Level(sheet) > Level(saver); }))
         << "the test window (" << Level(saver) << ") lies over the sheet (" << Level(sheet) << ")";
     Xdo("key Escape");
@@ -391,13 +397,9 @@ using ManagerKilled = UnderManager;
 TEST_P(ManagerKilled, TheSheetKeepsItsPlaceOverItsOwnerAndTheKeyboard) {
     const ::Window saver = RunFullScreen();
     ASSERT_NE(saver, 0u);
-    Xdo("key a");
-    ::Window sheet = 0;
-    ASSERT_TRUE(Eventually([&] {
-        for (::Window w : ViewableNamed(x_, kTitle))
-            if (w != saver) sheet = w;
-        return sheet && !Unmanaged(saver) && Level(sheet) > Level(saver);
-    }));
+    const ::Window sheet = OpenSheet(saver);
+    ASSERT_NE(sheet, 0u) << "no settings sheet";
+    ASSERT_TRUE(Eventually([&] { return Level(sheet) > Level(saver); }));
     manager_->Signal(SIGKILL);
     ASSERT_TRUE(Eventually([&] { return manager_->Ended() && !ManagerRuns(); }));
     EXPECT_TRUE(Eventually([&] { return Shown() == 2 && Level(sheet) > Level(saver); }))
