@@ -15,9 +15,6 @@ struct Box {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Windows come and go while the test looks at them.
-int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
-
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -196,6 +196,10 @@ inline bool Eventually(const std::function<bool()>& done, int seconds = 30) {
     return done();
 }
 
+// Windows come and go while a test looks at them: an error that names one gone ends nothing (Xlib's
+// own handler ends the test, and leaves its X server and program running).
+inline int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+
 // The viewable windows with the name among the root's children or, under a window manager, inside
 // its frames.
 inline void ViewableNamed(::Display* x, ::Window under, const char* name, std::vector<::Window>* found) {
@@ -214,6 +218,7 @@ inline void ViewableNamed(::Display* x, ::Window under, const char* name, std::v
 }
 
 inline std::vector<::Window> ViewableNamed(::Display* x, const char* name) {
+    XSetErrorHandler(IgnoreXError);
     std::vector<::Window> found;
     ViewableNamed(x, DefaultRootWindow(x), name, &found);
     return found;

@@ -13,8 +13,6 @@ namespace {
 constexpr const char* kSocket = "wayland-oceliva";
 constexpr int kPanelRows = 32;  // weston's panel along the top of its output
 
-int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
-
 class Weston : public ::testing::Test {
 protected:
     void SetUp() override {
