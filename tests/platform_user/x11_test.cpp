@@ -13,6 +13,7 @@
 #include "backend/surface_impl.h"
 #include "platform/testing.h"
 #include "recorder.h"
+#include "stacking_level.h"
 
 namespace {
 
@@ -320,21 +321,6 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
     }
     DestroyWindow(window);
     XCloseDisplay(x);
-}
-
-// Where a top-level X11 window, or the frame it is in, lies among the root's children (0 at the bottom).
-int StackingLevel(Display* x, ::Window w) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    for (;; w = parent) {
-        if (!XQueryTree(x, w, &root, &parent, &children, &count)) return -1;
-        if (children) XFree(children);
-        if (parent == root) break;
-    }
-    XQueryTree(x, root, &root, &parent, &children, &count);
-    const int at = static_cast<int>(std::find(children, children + count, w) - children);
-    if (children) XFree(children);
-    return at;
 }
 
 // Whoever restacks them (another client here, as a window manager would), owned windows go back

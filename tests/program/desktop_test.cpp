@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "program_run.h"
+#include "stacking_level.h"
 
 #include <X11/Xutil.h>
 
@@ -92,20 +93,8 @@ protected:
         if (children) XFree(children);
         return out;
     }
-    // Where the window, or the frame it is in, lies among the root's children (0 at the bottom).
-    int Level(::Window w) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        for (;; w = parent) {
-            if (!XQueryTree(x_, w, &root, &parent, &children, &count)) return -1;
-            if (children) XFree(children);
-            if (parent == root) break;
-        }
-        XQueryTree(x_, root, &root, &parent, &children, &count);
-        const int at = static_cast<int>(std::find(children, children + count, w) - children);
-        if (children) XFree(children);
-        return at;
-    }
+    // Where the window, or its frame, lies among the root's children (0 at the bottom).
+    int Level(::Window w) { return StackingLevel(x_, w); }
     ScratchFolder folder_{"desktop"};
     XServer server_{folder_};
     ::Display* x_ = nullptr;
