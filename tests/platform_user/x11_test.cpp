@@ -176,6 +176,14 @@ TEST(X11, ClassIconReachesTheWindowManager) {
     return found;
 }
 
+// The window that has the keyboard (None, PointerRoot or a window).
+::Window KeyboardFocus(Display* x) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus;
+}
+
 std::string NetWmName(Display* x, ::Window w) {
     auto name = Property<char>(x, w, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False));
     return std::string(name.begin(), name.end());
@@ -342,13 +350,7 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     ASSERT_NE(o, 0u);
     ASSERT_NE(s, 0u);
     auto over = [&](::Window a, ::Window b) { return StackingLevel(x, a) > StackingLevel(x, b); };
-    auto focus = [&] {
-        ::Window f = 0;
-        int revert = 0;
-        XGetInputFocus(x, &f, &revert);
-        return f;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return over(s, o) && focus() == s; }));
+    ASSERT_TRUE(PumpUntil([&] { return over(s, o) && KeyboardFocus(x) == s; }));
     const std::pair<const char*, std::function<void()>> restacks[] = {
         {"the owner raised", [&] { XRaiseWindow(x, o); }},
         {"the owned window lowered", [&] { XLowerWindow(x, s); }},
@@ -373,7 +375,7 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     XSync(x, False);
     platform::testing::Click(owner, 10, 230);  // out of the cover's way
     EXPECT_TRUE(PumpUntil([&] { return over(s, cover); })) << "the owned window stays under the other client's";
-    EXPECT_TRUE(PumpUntil([&] { return focus() == s; })) << "the focus is on " << focus();
+    EXPECT_TRUE(PumpUntil([&] { return KeyboardFocus(x) == s; })) << "the focus is on " << KeyboardFocus(x);
     XDestroyWindow(x, cover);
     DestroyWindow(owner);
     XCloseDisplay(x);
@@ -392,20 +394,14 @@ TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
     XSync(x, False);
     const ::Window ours = FindByName(x, "Keyboard keeper");
     ASSERT_NE(ours, 0u);
-    auto focus = [&] {
-        ::Window f = 0;
-        int revert = 0;
-        XGetInputFocus(x, &f, &revert);
-        return f;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return focus() == ours; }));
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardFocus(x) == ours; }));
     const std::pair<const char*, ::Window> nobody[] = {
         {"none", None}, {"the pointer's root", PointerRoot}, {"the root", DefaultRootWindow(x)}};
     for (const auto& [name, to] : nobody) {
         SCOPED_TRACE(name);
         XSetInputFocus(x, to, RevertToNone, CurrentTime);
         XSync(x, False);
-        EXPECT_TRUE(PumpUntil([&] { return focus() == ours; })) << "the focus is on " << focus();
+        EXPECT_TRUE(PumpUntil([&] { return KeyboardFocus(x) == ours; })) << "the focus is on " << KeyboardFocus(x);
     }
     const ::Window other = HostWindow(x, 500, 400);
     XSetInputFocus(x, other, RevertToNone, CurrentTime);
@@ -415,7 +411,7 @@ TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
         Sleep(5);
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     }
-    EXPECT_EQ(focus(), other);
+    EXPECT_EQ(KeyboardFocus(x), other);
     XDestroyWindow(x, other);
     DestroyWindow(window);
     XCloseDisplay(x);
