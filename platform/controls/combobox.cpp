@@ -1,5 +1,6 @@
 // "ComboBox" as a drop-down list: a field showing the selection and a pop-up list to choose from.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,31 @@ int Step(HWND combo, WPARAM key, int from) {
     return count > 0 ? std::clamp(to, 0, count - 1) : -1;
 }
 
+// The next item after `from` (-1: from the top), round the list, whose text starts with the
+// character `c` in either case; -1 for none.
+int ItemStartingWith(HWND combo, WPARAM c, int from) {
+    const std::vector<Item>& items = StateOf<ComboState>(combo)->items;
+    const int count = static_cast<int>(items.size()), wanted = std::tolower(static_cast<int>(c & 0xFF));
+    for (int k = 1; k <= count; ++k) {
+        const int i = (from + k) % count;
+        const std::string& text = items[static_cast<size_t>(i)].text;
+        if (!text.empty() && std::tolower(static_cast<unsigned char>(text[0])) == wanted) return i;
+    }
+    return -1;
+}
+
+// A key's way to an item (-1 for none): the selection goes with it, and the open list's highlight.
+void MoveTo(HWND combo, int to) {
+    ComboState* s = StateOf<ComboState>(combo);
+    if (to < 0) return;
+    if (s->list) {
+        s->hot = to;
+        ShowRow(combo, to);
+        InvalidateRect(s->list, nullptr, FALSE);
+    }
+    Select(combo, to);
+}
+
 void OpenList(HWND combo) {
     ComboState* s = StateOf<ComboState>(combo);
     if (s->list) return;
@@ -124,11 +150,8 @@ void ListKey(HWND combo, WPARAM key, bool alt) {
         const int before = s->beforeDrop < static_cast<int>(s->items.size()) ? s->beforeDrop : -1;
         CloseList(combo);
         Select(combo, before);
-    } else if (int to = Step(combo, key, s->hot); to >= 0) {
-        s->hot = to;
-        ShowRow(combo, to);
-        InvalidateRect(s->list, nullptr, FALSE);
-        Select(combo, to);
+    } else {
+        MoveTo(combo, Step(combo, key, s->hot));
     }
 }
 
@@ -270,9 +293,10 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
         if (message == WM_SYSKEYDOWN && !(alt && arrow)) break;
         if (s->list) ListKey(combo, wParam, alt);
         else if (wParam == VK_F4 || (alt && arrow)) OpenList(combo);
-        else Choose(combo, Step(combo, wParam, s->selection));
+        else MoveTo(combo, Step(combo, wParam, s->selection));
         return 0;
     }
+    case WM_CHAR: MoveTo(combo, ItemStartingWith(combo, wParam, s->list ? s->hot : s->selection)); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s->focused = message == WM_SETFOCUS;

@@ -259,6 +259,59 @@ TEST_F(Dialogs, KeysInTheOpenListAreTheLists) {
     }
 }
 
+// A character typed selects the next item that starts with it, in either case, round the list, with
+// the list up or down; the dialog hears of each change (1 is CBN_SELCHANGE, 8 CBN_CLOSEUP).
+TEST_F(Dialogs, TypedCharactersSelectTheNextItemStartingWithThem) {
+    struct Key {
+        int vk;
+        unsigned modifiers = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::vector<int> selections;  // after each key
+    };
+    const Case cases[] = {
+        {"1", {{'1'}}, {3}},
+        {"1 again: the next such item", {{'1'}, {'1'}}, {3, 4}},
+        {"1 three times: round the list", {{'1'}, {'1'}, {'1'}}, {3, 4, 3}},
+        {"8", {{'8'}}, {2}},
+        {"a: either case, round to the top", {{'A'}, {'A'}}, {5, 0}},
+        {"Shift+A", {{'A', pt::kShift}}, {5}},
+        {"x names no item", {{'X'}}, {0}},
+    };
+    for (bool dropped : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dropped ? ", dropped" : ", closed"));
+            Run([&](HWND d) {
+                HWND combo = GetDlgItem(d, 14);
+                for (const char* text : {"Automatic", "640 by 480", "800 by 600", "1024 by 768", "1280 by 1024", "any"})
+                    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+                SendMessageA(combo, CB_SETCURSEL, 0, 0);
+                SetFocus(combo);
+                HWND list = dropped ? DropDown(d, combo) : combo;
+                ASSERT_TRUE(list);
+                seen.events.clear();
+                std::vector<std::string> heard;
+                int before = 0;
+                for (size_t i = 0; i < c.keys.size(); ++i) {
+                    pt::PressKey(list, c.keys[i].vk, c.keys[i].modifiers);
+                    PumpDialog(d);
+                    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selections[i]) << "after key " << i + 1;
+                    if (c.selections[i] != before) heard.push_back("combo 1");
+                    before = c.selections[i];
+                }
+                EXPECT_EQ(seen.events, heard);
+                EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, dropped);
+                if (!dropped) return;
+                // Enter takes the list up with the item typed to.
+                pt::PressKey(list, VK_RETURN);
+                PumpDialog(d);
+                EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selections.back());
+            });
+        }
+}
+
 // The list goes up with the selection it shows when the keyboard leaves its combo box (a click on
 // another control).
 TEST_F(Dialogs, TheListGoesWithTheKeyboard) {
