@@ -19,8 +19,8 @@ unsigned long RootChildOf(_XDisplay* d, unsigned long w) {
 
 namespace {
 
-// The X window of a surface of ours framed by a window manager, and its frame.
-bool Frame(Surface* surface, ::Display** d, ::Window* window, ::Window* frame) {
+// The X window of a surface of ours and the frame a window manager put it in; false when unframed.
+bool WindowAndManagerFrame(Surface* surface, ::Display** d, ::Window* window, ::Window* frame) {
     if (!surface || surface->foreignParent || !X11Window(surface->window, d, window)) return false;
     *frame = RootChildOf(*d, *window);
     return *frame && *frame != *window;
@@ -47,17 +47,17 @@ RECT GetSurfaceRect(Surface* surface) {
     return RECT{x, y, x + w, y + h};
 }
 
-bool Framed(Surface* surface) {
+bool InManagerFrame(Surface* surface) {
     ::Display* d = nullptr;
     ::Window window = 0, frame = 0;
-    return Frame(surface, &d, &window, &frame);
+    return WindowAndManagerFrame(surface, &d, &window, &frame);
 }
 
 void MoveFrame(Surface* surface, int x, int y) {
     ::Display* d = nullptr;
     ::Window window = 0, frame = 0;
     XWindowAttributes a{};
-    if (!Frame(surface, &d, &window, &frame) || !XGetWindowAttributes(d, frame, &a)) return;
+    if (!WindowAndManagerFrame(surface, &d, &window, &frame) || !XGetWindowAttributes(d, frame, &a)) return;
     // ICCCM puts the frame's outer corner where a move asks for the window's (north-west gravity);
     // twm puts its frame's inside there, within the frame's X border. A manager that draws its
     // border inside the frame (openbox) has none.

@@ -138,7 +138,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     // it forever. SDL's own idea of the size is corrected where a manager kept another.
     const RECT now = GetSurfaceRect(surface);
     const bool moved = !surface->foreignParent && (now.left != r.left || now.top != r.top);
-    const bool framed = Framed(surface);
+    const bool framed = InManagerFrame(surface);
     if (moved && !framed) SDL_SetWindowPosition(surface->window, r.left, r.top);
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);

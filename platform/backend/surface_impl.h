@@ -85,7 +85,7 @@ Surface* SurfaceOfX11Window(unsigned long x11);
 // it in; 0 once it is gone (geometry.cpp).
 unsigned long RootChildOf(_XDisplay* display, unsigned long x11);
 // True when a window manager put the surface in a frame of its own (geometry.cpp) ...
-bool Framed(Surface* surface);
+bool InManagerFrame(Surface* surface);
 // ... which is put with its outer corner at (x, y), as GetSurfaceRect reads it back.
 void MoveFrame(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
