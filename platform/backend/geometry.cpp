@@ -1,6 +1,7 @@
 // Where a surface is, as the X server holds it: a window manager or another client may have
 // moved or sized it since the window system last asked for a rectangle.
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include "backend/surface_impl.h"
 
@@ -24,6 +25,39 @@ bool WindowAndManagerFrame(Surface* surface, ::Display** d, ::Window* window, ::
     if (!surface || surface->foreignParent || !X11Window(surface->window, d, window)) return false;
     *frame = RootChildOf(*d, *window);
     return *frame && *frame != *window;
+}
+
+// ICCCM puts a frame's outer corner where a move asks for the window (north-west gravity); twm
+// puts its frame's inside there, within the frame's X border. The last move showed which.
+bool g_managerPlacesInside = false;
+
+// The manager's ConfigureNotify of the window or its frame, sent once it has read the request
+// numbered `after`: its ICCCM answer to a move, whether it takes, alters or refuses it.
+struct Answer {
+    ::Window window, frame;
+    unsigned long after;
+    bool seen = false;
+};
+
+// Looks at each event queued and takes none: SDL reads the answer as any other.
+Bool NoteAnswer(::Display*, XEvent* e, XPointer arg) {
+    auto* answer = reinterpret_cast<Answer*>(arg);
+    if (e->type == ConfigureNotify && e->xany.serial >= answer->after &&
+        (e->xconfigure.window == answer->window || e->xconfigure.window == answer->frame))
+        answer->seen = true;
+    return False;
+}
+
+// Waits for the answer, up to 100 ms for a manager that gives none (stopped, or gone).
+bool AwaitAnswer(::Display* d, Answer* answer) {
+    XEvent e;
+    for (const Uint32 until = SDL_GetTicks() + 100;;) {
+        XCheckIfEvent(d, &e, NoteAnswer, reinterpret_cast<XPointer>(answer));
+        const auto left = static_cast<Sint32>(until - SDL_GetTicks());
+        if (answer->seen || left <= 0) return answer->seen;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, left);
+    }
 }
 
 }  // namespace
@@ -58,16 +92,17 @@ void MoveFrame(Surface* surface, int x, int y) {
     ::Window window = 0, frame = 0;
     XWindowAttributes a{};
     if (!WindowAndManagerFrame(surface, &d, &window, &frame) || !XGetWindowAttributes(d, frame, &a)) return;
-    // ICCCM puts the frame's outer corner where a move asks for the window's (north-west gravity);
-    // twm puts its frame's inside there, within the frame's X border. A manager that draws its
-    // border inside the frame (openbox) has none.
-    XMoveWindow(d, window, x + a.border_width, y + a.border_width);
-    // As SDL waits for its own moves, a little: the window system reads the place back at once.
-    for (const Uint32 until = SDL_GetTicks() + 100;;) {
-        XSync(d, False);
-        if (!XGetWindowAttributes(d, frame, &a) || (a.x == x && a.y == y) || SDL_TICKS_PASSED(SDL_GetTicks(), until))
-            break;
-        SDL_Delay(5);
+    // A manager seen to keep the other rule is asked once more; one that put the frame elsewhere
+    // (it snaps, tiles or keeps frames on the screen) has its way.
+    for (int asks = 0; asks < 2; ++asks) {
+        const int inside = g_managerPlacesInside ? a.border_width : 0;
+        Answer answer{window, frame, NextRequest(d)};
+        XMoveWindow(d, window, x + inside, y + inside);
+        if (!AwaitAnswer(d, &answer) || !a.border_width || !XGetWindowAttributes(d, frame, &a)) return;
+        const bool outerCorner = a.x == x + inside && a.y == y + inside;
+        const bool insideCorner = a.x + a.border_width == x + inside && a.y + a.border_width == y + inside;
+        if (!(outerCorner || insideCorner) || insideCorner == g_managerPlacesInside) return;
+        g_managerPlacesInside = insideCorner;
     }
 }
 

@@ -86,7 +86,8 @@ Surface* SurfaceOfX11Window(unsigned long x11);
 unsigned long RootChildOf(_XDisplay* display, unsigned long x11);
 // True when a window manager put the surface in a frame of its own (geometry.cpp) ...
 bool InManagerFrame(Surface* surface);
-// ... which is put with its outer corner at (x, y), as GetSurfaceRect reads it back.
+// ... which is asked to have its outer corner at (x, y), as GetSurfaceRect reads it back; the
+// manager has answered when this returns, unless it gave no answer for 100 ms.
 void MoveFrame(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);

@@ -4,11 +4,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "backend/surface_impl.h"
 #include "platform/testing.h"
@@ -73,6 +76,107 @@ TEST(X11, RestackingWhileTheFullScreenWindowIsStillFramedEndsNothing) {
     backend::DestroySurface(raised);
     backend::DestroySurface(full);
     XCloseDisplay(x);
+}
+
+// A window manager in a thread of the test's, on a connection of its own: it frames the window it
+// is given (an X border, a title bar) and answers each move asked of it by placing the frame as its
+// rule says, with the synthetic ConfigureNotify ICCCM asks for.
+class StandInManager {
+public:
+    enum Rule { kInsideAtThePoint, kOuterCornerAtThePoint, kOnAGrid };
+    static constexpr int kBorder = 3, kTitle = 20, kGrid = 50;
+    explicit StandInManager(::Window client) : client_(client) {}
+    ~StandInManager() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Once the client is framed, up to 10 s on a loaded machine.
+    bool Framed() {
+        for (int i = 0; i < 2000 && !framed_; ++i) Sleep(5);
+        return framed_;
+    }
+    std::atomic<Rule> rule{kInsideAtThePoint};
+
+private:
+    void Run() {
+        Display* x = XOpenDisplay(nullptr);
+        if (!x) return;
+        const ::Window root = DefaultRootWindow(x);
+        XSelectInput(x, root, SubstructureRedirectMask);
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, client_, &a);
+        const ::Window frame = XCreateSimpleWindow(x, root, a.x, a.y, static_cast<unsigned>(a.width),
+                                                   static_cast<unsigned>(a.height + kTitle), kBorder, 0, 0);
+        XSelectInput(x, frame, SubstructureRedirectMask);
+        XReparentWindow(x, client_, frame, 0, kTitle);
+        XMapWindow(x, frame);
+        XSync(x, False);
+        framed_ = true;
+        while (!stop_) {
+            pollfd p{ConnectionNumber(x), POLLIN, 0};
+            poll(&p, 1, 10);
+            while (XPending(x)) {
+                XEvent e;
+                XNextEvent(x, &e);
+                const XConfigureRequestEvent& r = e.xconfigurerequest;
+                if (e.type != ConfigureRequest || r.window != client_ || !(r.value_mask & (CWX | CWY))) continue;
+                int fx = r.x, fy = r.y;
+                if (rule == kInsideAtThePoint) fx -= kBorder, fy -= kBorder;
+                if (rule == kOnAGrid) fx = fx / kGrid * kGrid, fy = fy / kGrid * kGrid;
+                XMoveWindow(x, frame, fx, fy);
+                XEvent n{};
+                n.xconfigure = XConfigureEvent{ConfigureNotify, 0, True, x, client_, client_, fx + kBorder,
+                                               fy + kBorder + kTitle, a.width, a.height, 0, None, False};
+                XSendEvent(x, client_, False, StructureNotifyMask, &n);
+                XFlush(x);
+            }
+        }
+        XCloseDisplay(x);
+    }
+    const ::Window client_;
+    std::atomic<bool> stop_{false}, framed_{false};
+    std::thread thread_{[this] { Run(); }};
+};
+
+// A framed surface's move takes the manager's answer: the frame's outer corner goes where it was
+// asked, whether the manager puts a frame's inside there (twm) or its outer corner (ICCCM), and a
+// manager that puts it elsewhere is asked no more often than one that puts it there.
+TEST(X11, AFramedMoveTakesTheManagersAnswer) {
+    namespace backend = platform::backend;
+    backend::Surface* surface = backend::CreateSurface(RECT{40, 40, 240, 190}, true);
+    ASSERT_NE(surface, nullptr);
+    Display* ours = nullptr;
+    ::Window window = 0;
+    ASSERT_TRUE(backend::X11Window(surface->window, &ours, &window));
+    XSync(ours, False);
+    StandInManager manager(window);
+    ASSERT_TRUE(manager.Framed());
+    using Rule = StandInManager::Rule;
+    const struct {
+        const char* name;
+        Rule rule;
+        POINT to, frame;
+    } cases[] = {
+        {"its outer corner at the point", Rule::kOuterCornerAtThePoint, {100, 120}, {100, 120}},
+        {"its outer corner, again", Rule::kOuterCornerAtThePoint, {110, 130}, {110, 130}},
+        {"its inside at the point", Rule::kInsideAtThePoint, {300, 200}, {300, 200}},
+        {"its inside, again", Rule::kInsideAtThePoint, {320, 210}, {320, 210}},
+        {"on a grid", Rule::kOnAGrid, {123, 87}, {100, 50}},
+    };
+    unsigned long placedAsAsked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.rule = c.rule;
+        const unsigned long before = XNextRequest(ours);
+        backend::SetSurfaceRect(surface, RECT{c.to.x, c.to.y, c.to.x + 200, c.to.y + 150});
+        const unsigned long requests = XNextRequest(ours) - before;
+        const RECT at = backend::GetSurfaceRect(surface);
+        EXPECT_EQ(at.left, c.frame.x);
+        EXPECT_EQ(at.top, c.frame.y);
+        if (c.rule == Rule::kOnAGrid) EXPECT_LE(requests, placedAsAsked) << "asked the server again and again";
+        else placedAsAsked = requests;
+    }
+    backend::DestroySurface(surface);
 }
 
 // A window of another program, as a preview's host makes one, shown at (x, y) at the preview's size.
