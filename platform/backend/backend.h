@@ -21,6 +21,7 @@ struct Display {
     std::string monitorName;  // "\\.\DISPLAY1\Monitor0"; empty for an adapter without a monitor
     RECT rect{};              // position on the desktop and current size
     DisplayMode desktopMode;  // the mode the desktop runs at
+    std::vector<DisplayMode> formerDesktops;  // the sizes its desktop had earlier in the run
     std::vector<DisplayMode> modes;
     bool attached = true;     // part of the desktop
     bool primary = false;

@@ -196,6 +196,8 @@ void FollowOutputs(const std::vector<RECT>& outputs) {
              desktop.height == d.desktopMode.height))
             continue;
         d.rect = rect;
+        if (desktop.width != d.desktopMode.width || desktop.height != d.desktopMode.height)
+            d.formerDesktops.push_back(d.desktopMode);
         d.desktopMode = desktop;
         changed = true;
     }

@@ -33,6 +33,21 @@ const backend::DisplayMode* FindMode(int display, UINT width, UINT height, UINT 
     return nullptr;
 }
 
+// A program asks for the desktop's mode by the desktop's size as it read it. Modes are simulated
+// here, so once the desktop has changed size that size, taken for a mode of its own, would show
+// the desktop beside the window: it stands for the desktop as it is now.
+void FollowDesktop(int display, UINT* width, UINT* height) {
+    const auto& displays = backend::Displays();
+    if (display < 0 || static_cast<size_t>(display) >= displays.size()) return;
+    const backend::Display& d = displays[static_cast<size_t>(display)];
+    for (const backend::DisplayMode& former : d.formerDesktops)
+        if (static_cast<UINT>(former.width) == *width && static_cast<UINT>(former.height) == *height) {
+            *width = static_cast<UINT>(d.desktopMode.width);
+            *height = static_cast<UINT>(d.desktopMode.height);
+            return;
+        }
+}
+
 }  // namespace
 
 HRESULT Device::Create(IDirect3D9* direct3D, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
@@ -98,6 +113,9 @@ void Device::OnWindowEvent(HWND window, int event) {
     case user::SurfaceEvent::DisplayLost:
         if (fullScreen_) LoseDevice(true);
         break;
+    case user::SurfaceEvent::DisplayChanged:
+        if (fullScreen_) FollowDisplay();
+        break;
     case user::SurfaceEvent::Restored: break;  // TestCooperativeLevel sees it is back
     case user::SurfaceEvent::Destroyed:
         surface_ = nullptr;
@@ -116,6 +134,15 @@ void Device::LoseDevice(bool displayLost) {
     }
 }
 
+void Device::FollowDisplay() {
+    UINT width = parameters_.BackBufferWidth, height = parameters_.BackBufferHeight;
+    FollowDesktop(Direct3D::DisplayOf(adapter_), &width, &height);
+    if (width == parameters_.BackBufferWidth && height == parameters_.BackBufferHeight) return;
+    parameters_.BackBufferWidth = width;
+    parameters_.BackBufferHeight = height;
+    if (cooperation_ == Cooperation::Ok) cooperation_ = Cooperation::Lost;
+}
+
 HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
     if (p->MultiSampleType != D3DMULTISAMPLE_NONE || p->BackBufferCount > 1 ||
         (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)))
@@ -132,6 +159,7 @@ HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
         if (next.BackBufferWidth == 0) next.BackBufferWidth = static_cast<UINT>(std::max(1L, static_cast<long>(ws.client.right - ws.client.left)));
         if (next.BackBufferHeight == 0) next.BackBufferHeight = static_cast<UINT>(std::max(1L, static_cast<long>(ws.client.bottom - ws.client.top)));
     } else {
+        FollowDesktop(display, &next.BackBufferWidth, &next.BackBufferHeight);
         mode = FindMode(display, next.BackBufferWidth, next.BackBufferHeight, next.FullScreen_RefreshRateInHz);
         if (!mode) return D3DERR_INVALIDCALL;
     }

@@ -103,6 +103,11 @@ private:
     void OnWindowEvent(HWND window, int event);
     // Lost until the window is back (and, after `displayLost`, its adapter's display too).
     void LoseDevice(bool displayLost);
+    // A device at the desktop's mode follows the desktop when it changes size, and is lost, as a
+    // mode change by another program loses a full-screen device on Windows: its owner's reset
+    // takes the new size, which the back buffer's description already gives. A mode of its own
+    // outlives the change.
+    void FollowDisplay();
     // The device's own answer to TestCooperativeLevel (what the window and display allow).
     Cooperation CheckCooperation();
     // Makes the context current on the device's framebuffer; false when nothing can be drawn.

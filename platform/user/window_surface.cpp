@@ -44,6 +44,7 @@ void OnDisplaysChanged() {
             const RECT r = g_outputs[d];
             SetPosition(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+            NotifySurface(w, static_cast<int>(SurfaceEvent::DisplayChanged));
         }
     }
     if (std::equal(before.begin(), before.end(), g_outputs.begin(), g_outputs.end(),
@@ -94,7 +95,10 @@ bool EnterFullScreen(HWND handle, int display, const backend::DisplayMode& mode)
     // Unframed and in place under any window manager, as screen savers on X11 are.
     backend::SetSurfaceManaged(w->surface, false);
     RECT r = backend::Displays()[static_cast<size_t>(display)].rect;
-    SetWindowPos(handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    // Over the whole display whatever the program's rectangle: on Windows an exclusive device
+    // shows there, whatever its window's position.
+    SetWindowPos(handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_NOSENDCHANGING);
     backend::SetSurfaceFullScreen(w->surface, &r);
     return true;
 }

@@ -15,8 +15,8 @@ struct WindowSurface {
 };
 bool GetWindowSurface(HWND window, WindowSurface* out);
 
-// Switches the display to the mode and puts the window over the whole display, topmost, through
-// the ordinary window-position messages. false when the mode cannot be set.
+// Switches the display to the mode and puts the window over the whole display, topmost, without
+// asking the window (no WM_WINDOWPOSCHANGING). false when the mode cannot be set.
 bool EnterFullScreen(HWND window, int display, const backend::DisplayMode& mode);
 // Returns the display the window holds to its desktop mode.
 void LeaveFullScreen(HWND window);
@@ -26,8 +26,9 @@ struct Window;
 // by EnterFullScreen. Called when the window's rectangle or frame may have changed.
 void FollowCoveredMonitor(Window* w);
 
-enum class SurfaceEvent { Minimized, Restored, DisplayLost, Destroyed };
-// Hears about windows being minimized, restored, losing their display or being destroyed.
+enum class SurfaceEvent { Minimized, Restored, DisplayLost, DisplayChanged, Destroyed };
+// Hears about windows being minimized, restored, losing their display, full screen on a display
+// that changed place or size, or being destroyed.
 // Returns a token for RemoveSurfaceListener.
 int AddSurfaceListener(std::function<void(HWND window, SurfaceEvent event)> listener);
 void RemoveSurfaceListener(int token);

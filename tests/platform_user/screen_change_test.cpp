@@ -1,5 +1,6 @@
 // An X screen that changes size under the program (xrandr, on a resizeable Xephyr of the test's
-// own inside an Xvfb of its own): the monitor and a full-screen window follow it.
+// own inside an Xvfb of its own): the monitor, a full-screen window and a full-screen device
+// follow it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/d3d9.h"
 #include "platform/testing.h"
 #include "recorder.h"
 #include "user/window_surface.h"
@@ -156,6 +158,104 @@ TEST(ScreenChange, ASimulatedModeOutlivesTheChange) {
         monitor = MonitorRect(window);
         return EqualRect(&monitor, &kStart) != FALSE;
     }));
+}
+
+// A program that turns back every move (as the saver's does).
+bool HoldStill(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+    if (message != WM_WINDOWPOSCHANGING) return false;
+    RECT now;
+    GetWindowRect(window, &now);
+    auto* p = reinterpret_cast<WINDOWPOS*>(lParam);
+    p->x = now.left, p->y = now.top, p->cx = now.right - now.left, p->cy = now.bottom - now.top;
+    return true;
+}
+
+D3DPRESENT_PARAMETERS FullScreen(HWND window, const RECT& size) {
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = static_cast<UINT>(size.right);
+    p.BackBufferHeight = static_cast<UINT>(size.bottom);
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    return p;
+}
+
+D3DSURFACE_DESC BackBuffer(IDirect3DDevice9* device) {
+    D3DSURFACE_DESC desc{};
+    IDirect3DSurface9* surface = nullptr;
+    if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface) == D3D_OK) {
+        surface->GetDesc(&desc);
+        surface->Release();
+    }
+    return desc;
+}
+
+// A device made at the desktop's mode is lost as the screen changes size; its back buffer already
+// has the new size when its owner sets up again, and the owner's reset, with the parameters it
+// has, takes the new size over the whole screen and says so in them.
+TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
+    Recorder r;
+    r.handler = HoldStill;
+    HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS params = FullScreen(window, kStart);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3D_OK);
+    for (const RECT screen : {RECT{0, 0, 1600, 1200}, RECT{0, 0, 1024, 768}, kStart}) {
+        const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom);
+        ASSERT_TRUE(ResizeScreen(screen, [&] { return device->TestCooperativeLevel() != D3D_OK; }))
+            << size << ": the device was never lost";
+        EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << size;
+        D3DSURFACE_DESC desc = BackBuffer(device);
+        EXPECT_EQ(desc.Width, static_cast<UINT>(screen.right)) << size;
+        EXPECT_EQ(desc.Height, static_cast<UINT>(screen.bottom)) << size;
+        ASSERT_EQ(device->Reset(&params), D3D_OK) << size;
+        EXPECT_EQ(params.BackBufferWidth, static_cast<UINT>(screen.right)) << size;
+        EXPECT_EQ(params.BackBufferHeight, static_cast<UINT>(screen.bottom)) << size;
+        EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK) << size;
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        EXPECT_TRUE(EqualRect(&rect, &screen)) << size;
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK) << size;
+    }
+    device->Release();
+    d3d->Release();
+}
+
+// A windowed device switched to full screen at the size the desktop had when its program read
+// it: the desktop as it is now, over the whole screen, whatever rectangle the program holds to.
+TEST(ScreenChange, TheDesktopsFormerSizeAskedForIsTheDesktop) {
+    Recorder r;
+    r.handler = HoldStill;
+    HWND window = r.Create(WS_POPUP | WS_VISIBLE, 100, 100, 320, 240);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS params = FullScreen(window, RECT{});
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_COPY;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3D_OK);
+    const RECT screen{0, 0, 1600, 1200};
+    ASSERT_TRUE(ResizeScreen(screen, [&] { return GetSystemMetrics(SM_CXSCREEN) == screen.right; }));
+    params = FullScreen(window, kStart);
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    EXPECT_EQ(params.BackBufferWidth, 1600u);
+    EXPECT_EQ(params.BackBufferHeight, 1200u);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_TRUE(EqualRect(&rect, &screen));
+    const RECT monitor = MonitorRect(window);
+    EXPECT_TRUE(EqualRect(&monitor, &screen));
+    device->Release();
+    d3d->Release();
+    EXPECT_TRUE(ResizeScreen(kStart, [&] { return GetSystemMetrics(SM_CXSCREEN) == kStart.right; }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A full-screen run on a screen that changes size (xrandr on a resizeable Xephyr of the test's own,
-// inside its Xvfb): the scene covers the whole screen after each change, the desktop nowhere.
+// inside its Xvfb): the scene covers the whole screen after each change, the desktop nowhere, and
+// again after F and F (to the test window and back).
 #include "program_run.h"
 
 #include <X11/Xutil.h>
@@ -46,6 +47,12 @@ TEST(ScreenSize, TheSceneCoversTheScreenAfterEachChange) {
         double share = 1;
         EXPECT_TRUE(Eventually([&] { return (share = DesktopShare(x)) == 0; }, 60))
             << size << ": " << share * 100 << " % of the screen shows the desktop";
+        const std::string key = std::string("DISPLAY=") + screen.name() + " " + XDOTOOL + " key f";
+        ASSERT_EQ(std::system(key.c_str()), 0) << key;
+        ASSERT_TRUE(Eventually([&] { return DesktopShare(x) > 0; }, 60)) << size << ": F left no test window";
+        ASSERT_EQ(std::system(key.c_str()), 0) << key;
+        EXPECT_TRUE(Eventually([&] { return (share = DesktopShare(x)) == 0; }, 60))
+            << size << ", F, F: " << share * 100 << " % of the screen shows the desktop";
     }
     ASSERT_FALSE(program->Ended()) << Describe(program->status()) << "\n" << ReadFile(folder.path() / "stderr.txt");
     program->Signal(SIGTERM);
