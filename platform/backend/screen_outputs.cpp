@@ -15,7 +15,7 @@ namespace {
 
 ::Display* g_display = nullptr;  // SDL's connection, once watched
 int g_eventBase = 0;
-std::vector<RROutput> g_outputs;  // by SDL display; None where no output was found
+std::vector<RROutput> g_outputOfDisplay;  // by SDL display index; None where none was found
 
 // The rectangle an output's CRTC covers; empty for an output that is off, gone or unknown.
 RECT OutputRect(XRRScreenResources* resources, RROutput output) {
@@ -53,10 +53,10 @@ void WatchScreen(SDL_Window* window) {
                 const RROutput output = resources->outputs[o];
                 const RECT r = OutputRect(resources, output);
                 if (r.left == b.x && r.top == b.y && r.right == b.x + b.w && r.bottom == b.y + b.h &&
-                    std::find(g_outputs.begin(), g_outputs.end(), output) == g_outputs.end())
+                    std::find(g_outputOfDisplay.begin(), g_outputOfDisplay.end(), output) == g_outputOfDisplay.end())
                     found = output;
             }
-        g_outputs.push_back(found);
+        g_outputOfDisplay.push_back(found);
     }
     XRRFreeScreenResources(resources);
     // SDL selects the outputs' changes itself (it adds and drops displays by them): kept.
@@ -75,7 +75,7 @@ void FollowScreen(const SDL_SysWMmsg& message) {
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(g_display, DefaultRootWindow(g_display));
     if (!resources) return;
     std::vector<RECT> rects;
-    for (RROutput output : g_outputs) rects.push_back(OutputRect(resources, output));
+    for (RROutput output : g_outputOfDisplay) rects.push_back(OutputRect(resources, output));
     XRRFreeScreenResources(resources);
     FollowOutputs(rects);
 }

@@ -15,10 +15,10 @@ void RemoveListener(int token);
 
 namespace {
 
-// Where each display's output lies (its place and its desktop mode's size), as last heard of.
-std::vector<RECT> g_outputs;
+// Where each display's desktop lies (its place and its desktop mode's size), as last heard of.
+std::vector<RECT> g_desktopRects;
 
-std::vector<RECT> Outputs() {
+std::vector<RECT> DesktopRects() {
     std::vector<RECT> out;
     for (const backend::Display& d : backend::Displays())
         out.push_back(
@@ -32,7 +32,7 @@ std::vector<RECT> Outputs() {
 // exclusive device shows, and the frame is stretched over it at the next present. Then every
 // top-level window hears of the new screen.
 void OnDisplaysChanged() {
-    const std::vector<RECT> before = std::exchange(g_outputs, Outputs());
+    const std::vector<RECT> before = std::exchange(g_desktopRects, DesktopRects());
     auto windows = TopLevelWindows();
     for (Window* w : windows) {
         if (w->fullScreenDisplay < 0 || !FromHandle(Handle(w))) continue;
@@ -40,14 +40,14 @@ void OnDisplaysChanged() {
         if (d >= backend::Displays().size() || !backend::Displays()[d].attached) {
             w->fullScreenDisplay = -1;
             NotifySurface(w, static_cast<int>(SurfaceEvent::DisplayLost));
-        } else if (d >= before.size() || !EqualRect(&before[d], &g_outputs[d])) {
-            const RECT r = g_outputs[d];
+        } else if (d >= before.size() || !EqualRect(&before[d], &g_desktopRects[d])) {
+            const RECT r = g_desktopRects[d];
             SetPosition(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
             NotifySurface(w, static_cast<int>(SurfaceEvent::DisplayChanged));
         }
     }
-    if (std::equal(before.begin(), before.end(), g_outputs.begin(), g_outputs.end(),
+    if (std::equal(before.begin(), before.end(), g_desktopRects.begin(), g_desktopRects.end(),
                    [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }))
         return;
     const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -62,7 +62,7 @@ void InstallBackendHooks() {
     if (installed) return;
     installed = true;
     backend::SetPresentHook(OverlayNonClient);
-    g_outputs = Outputs();
+    g_desktopRects = DesktopRects();
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
     backend::SetSurfaceMoveHook(PressOnCaption);
     backend::SetRestackHook(FollowRestack);
