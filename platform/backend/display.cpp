@@ -1,6 +1,7 @@
 // The display set: SDL's displays, or a simulated set from OCELIVA_DISPLAYS or the test hooks.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,21 +181,33 @@ void SetDisplays(std::vector<Display> displays) {
 
 void SetDisplaysChangedHandler(std::function<void()> handler) { g_changed = std::move(handler); }
 
+namespace {
+
+bool SameModes(const std::vector<DisplayMode>& a, const std::vector<DisplayMode>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DisplayMode& x, const DisplayMode& y) {
+        return x.width == y.width && x.height == y.height && x.refreshRate == y.refreshRate;
+    });
+}
+
+}  // namespace
+
 // A display a full-screen device holds at another mode keeps that mode's size; the desktop it
 // goes back to is the output's. One whose output is gone stays as it was.
-void FollowOutputs(const std::vector<RECT>& outputs) {
+void FollowOutputs(const std::vector<OutputState>& outputs) {
     bool changed = false;
     for (Display& d : g_displays) {
         if (d.sdlIndex < 0 || d.sdlIndex >= static_cast<int>(outputs.size())) continue;
-        const RECT& o = outputs[static_cast<size_t>(d.sdlIndex)];
+        const OutputState& output = outputs[static_cast<size_t>(d.sdlIndex)];
+        const RECT& o = output.rect;
         const DisplayMode desktop{o.right - o.left, o.bottom - o.top, d.desktopMode.refreshRate};
         const int width = d.rect.right - d.rect.left, height = d.rect.bottom - d.rect.top;
         const bool atDesktop = width == d.desktopMode.width && height == d.desktopMode.height;
         const RECT rect = atDesktop ? o : RECT{o.left, o.top, o.left + width, o.top + height};
         if (desktop.width <= 0 || desktop.height <= 0 ||
             (std::memcmp(&rect, &d.rect, sizeof rect) == 0 && desktop.width == d.desktopMode.width &&
-             desktop.height == d.desktopMode.height))
+             desktop.height == d.desktopMode.height && (output.modes.empty() || SameModes(output.modes, d.modes))))
             continue;
+        if (!output.modes.empty()) d.modes = output.modes;
         d.rect = rect;
         if (desktop.width != d.desktopMode.width || desktop.height != d.desktopMode.height)
             d.formerDesktops.push_back(d.desktopMode);

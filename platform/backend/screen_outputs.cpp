@@ -17,20 +17,30 @@ namespace {
 int g_eventBase = 0;
 std::vector<RROutput> g_outputOfDisplay;  // by SDL display index; None where none was found
 
-// The rectangle an output's CRTC covers; empty for an output that is off, gone or unknown.
-RECT OutputRect(XRRScreenResources* resources, RROutput output) {
-    RECT r{};
+// The rectangle an output's CRTC covers, empty for an output that is off, gone or unknown, and
+// the modes the output offers.
+OutputState ReadOutput(XRRScreenResources* resources, RROutput output) {
+    OutputState state;
     RROutput* end = resources->outputs + resources->noutput;
-    if (!output || std::find(resources->outputs, end, output) == end) return r;
+    if (!output || std::find(resources->outputs, end, output) == end) return state;
     XRROutputInfo* info = XRRGetOutputInfo(g_display, resources, output);
-    if (info && info->connection != RR_Disconnected && info->crtc)
+    if (!info) return state;
+    if (info->connection != RR_Disconnected && info->crtc)
         if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(g_display, resources, info->crtc)) {
-            r = RECT{crtc->x, crtc->y, crtc->x + static_cast<LONG>(crtc->width),
-                     crtc->y + static_cast<LONG>(crtc->height)};
+            state.rect = RECT{crtc->x, crtc->y, crtc->x + static_cast<LONG>(crtc->width),
+                              crtc->y + static_cast<LONG>(crtc->height)};
             XRRFreeCrtcInfo(crtc);
         }
-    if (info) XRRFreeOutputInfo(info);
-    return r;
+    for (int m = 0; m < info->nmode; ++m)
+        for (int i = 0; i < resources->nmode; ++i) {
+            const XRRModeInfo& mode = resources->modes[i];
+            if (mode.id != info->modes[m]) continue;
+            const double lines = static_cast<double>(mode.hTotal) * mode.vTotal;
+            const int refresh = lines > 0 ? static_cast<int>(mode.dotClock / lines + 0.5) : 0;
+            state.modes.push_back({static_cast<int>(mode.width), static_cast<int>(mode.height), refresh});
+        }
+    XRRFreeOutputInfo(info);
+    return state;
 }
 
 }  // namespace
@@ -51,7 +61,7 @@ void WatchScreen(SDL_Window* window) {
         if (SDL_GetDisplayBounds(i, &b) == 0)
             for (int o = 0; o < resources->noutput && !found; ++o) {
                 const RROutput output = resources->outputs[o];
-                const RECT r = OutputRect(resources, output);
+                const RECT r = ReadOutput(resources, output).rect;
                 if (r.left == b.x && r.top == b.y && r.right == b.x + b.w && r.bottom == b.y + b.h &&
                     std::find(g_outputOfDisplay.begin(), g_outputOfDisplay.end(), output) == g_outputOfDisplay.end())
                     found = output;
@@ -74,10 +84,10 @@ void FollowScreen(const SDL_SysWMmsg& message) {
         return;
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(g_display, DefaultRootWindow(g_display));
     if (!resources) return;
-    std::vector<RECT> rects;
-    for (RROutput output : g_outputOfDisplay) rects.push_back(OutputRect(resources, output));
+    std::vector<OutputState> outputs;
+    for (RROutput output : g_outputOfDisplay) outputs.push_back(ReadOutput(resources, output));
     XRRFreeScreenResources(resources);
-    FollowOutputs(rects);
+    FollowOutputs(outputs);
 }
 
 }  // namespace platform::backend

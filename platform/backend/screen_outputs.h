@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "backend/backend.h"
 
 namespace platform::backend {
 
@@ -13,9 +13,13 @@ namespace platform::backend {
 void WatchScreen(SDL_Window* window);
 // An X event of PumpEvents: after a change of the screen, the real displays follow their outputs.
 void FollowScreen(const SDL_SysWMmsg& message);
-// The rectangles SDL's displays' outputs cover now, by SDL index (empty for an output that is
-// gone): each real display takes its output's place and, as its desktop mode, its size
-// (display.cpp).
-void FollowOutputs(const std::vector<RECT>& outputs);
+// Where an output lies now (empty when it is gone) and the modes it offers.
+struct OutputState {
+    RECT rect{};
+    std::vector<DisplayMode> modes;
+};
+// The outputs under SDL's displays as they are now, by SDL index: each real display takes its
+// output's place, its size as its desktop mode, and its modes (display.cpp).
+void FollowOutputs(const std::vector<OutputState>& outputs);
 
 }  // namespace platform::backend

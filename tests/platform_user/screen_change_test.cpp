@@ -71,9 +71,10 @@ private:
 };
 [[maybe_unused]] ::testing::Environment* const servers = ::testing::AddGlobalTestEnvironment(new Servers);
 
-// The screen set to the size as a user does it; the messages pumped until `done` holds (up to 60 s).
-bool ResizeScreen(const RECT& size, const std::function<bool()>& done) {
-    const std::string command = std::string(XRANDR) + " -s " + std::to_string(size.right) + "x" + std::to_string(size.bottom);
+// The screen changed as a user does it, by xrandr with these arguments (a shell's words); the
+// messages pumped until `done` holds (up to 60 s).
+bool ChangeScreen(const std::string& arguments, const std::function<bool()>& done) {
+    const std::string command = std::string(XRANDR) + " " + arguments;
     if (std::system(command.c_str()) != 0) return false;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); std::chrono::steady_clock::now() < until;) {
         Recorder::Pump();
@@ -82,6 +83,10 @@ bool ResizeScreen(const RECT& size, const std::function<bool()>& done) {
     }
     return done();
 }
+
+std::string SizeText(const RECT& size) { return std::to_string(size.right) + "x" + std::to_string(size.bottom); }
+
+bool ResizeScreen(const RECT& size, const std::function<bool()>& done) { return ChangeScreen("-s " + SizeText(size), done); }
 
 RECT MonitorRect(HWND window) {
     MONITORINFO mi{};
@@ -104,7 +109,7 @@ TEST(ScreenChange, MonitorAndFullScreenWindowFollowTheScreen) {
     HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
     ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, {1280, 1024, 0}));
     for (const RECT screen : {RECT{0, 0, 1600, 1200}, RECT{0, 0, 1024, 768}, kStart}) {
-        const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom);
+        const std::string size = SizeText(screen);
         r.Clear();
         platform::user::WindowSurface ws{};
         ASSERT_TRUE(ResizeScreen(screen, [&] {
@@ -194,9 +199,10 @@ D3DSURFACE_DESC BackBuffer(IDirect3DDevice9* device) {
     return desc;
 }
 
-// A device made at the desktop's mode is lost as the screen changes size; its back buffer already
-// has the new size when its owner sets up again, and the owner's reset, with the parameters it
-// has, takes the new size over the whole screen and says so in them.
+// A device made at the desktop's mode is lost as the screen changes size, to a mode it offered or
+// to one made since; its back buffer already has the new size when its owner sets up again, and
+// the owner's reset, with the parameters it has, takes the new size over the whole screen and
+// says so in them.
 TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
     Recorder r;
     r.handler = HoldStill;
@@ -207,9 +213,20 @@ TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
               D3D_OK);
-    for (const RECT screen : {RECT{0, 0, 1600, 1200}, RECT{0, 0, 1024, 768}, kStart}) {
-        const std::string size = std::to_string(screen.right) + "x" + std::to_string(screen.bottom);
-        ASSERT_TRUE(ResizeScreen(screen, [&] { return device->TestCooperativeLevel() != D3D_OK; }))
+    const struct {
+        RECT screen;
+        std::string xrandr;
+    } changes[] = {
+        {{0, 0, 1600, 1200}, "-s 1600x1200"},
+        {{0, 0, 1024, 768}, "-s 1024x768"},
+        {{0, 0, 1440, 900},
+         "--newmode 1440x900 0 1440 0 0 1440 900 0 0 900 && " XRANDR " --addmode default 1440x900 && " XRANDR
+         " --output default --mode 1440x900"},
+        {kStart, "-s 1280x1024"},
+    };
+    for (const auto& [screen, xrandr] : changes) {
+        const std::string size = SizeText(screen);
+        ASSERT_TRUE(ChangeScreen(xrandr, [&] { return device->TestCooperativeLevel() != D3D_OK; }))
             << size << ": the device was never lost";
         EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << size;
         D3DSURFACE_DESC desc = BackBuffer(device);
