@@ -135,9 +135,18 @@ void Device::LoseDevice(bool displayLost) {
 }
 
 void Device::FollowDisplay() {
+    const int display = Direct3D::DisplayOf(adapter_);
     UINT width = parameters_.BackBufferWidth, height = parameters_.BackBufferHeight;
-    FollowDesktop(Direct3D::DisplayOf(adapter_), &width, &height);
+    FollowDesktop(display, &width, &height);
+    // A mode the display no longer offers gives way to the desktop, as the automatic choice does.
+    if (!FindMode(display, width, height, 0) && display >= 0) {
+        const backend::DisplayMode& desktop = backend::Displays()[static_cast<size_t>(display)].desktopMode;
+        width = static_cast<UINT>(desktop.width);
+        height = static_cast<UINT>(desktop.height);
+    }
     if (width == parameters_.BackBufferWidth && height == parameters_.BackBufferHeight) return;
+    heldBeforeChange_[0] = parameters_.BackBufferWidth;
+    heldBeforeChange_[1] = parameters_.BackBufferHeight;
     parameters_.BackBufferWidth = width;
     parameters_.BackBufferHeight = height;
     if (cooperation_ == Cooperation::Ok) cooperation_ = Cooperation::Lost;
@@ -160,6 +169,12 @@ HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
         if (next.BackBufferHeight == 0) next.BackBufferHeight = static_cast<UINT>(std::max(1L, static_cast<long>(ws.client.bottom - ws.client.top)));
     } else {
         FollowDesktop(display, &next.BackBufferWidth, &next.BackBufferHeight);
+        // The owner resetting a device the display's change moved asks for the size it held.
+        if (cooperation_ == Cooperation::NotReset && next.BackBufferWidth == heldBeforeChange_[0] &&
+            next.BackBufferHeight == heldBeforeChange_[1]) {
+            next.BackBufferWidth = parameters_.BackBufferWidth;
+            next.BackBufferHeight = parameters_.BackBufferHeight;
+        }
         mode = FindMode(display, next.BackBufferWidth, next.BackBufferHeight, next.FullScreen_RefreshRateInHz);
         if (!mode) return D3DERR_INVALIDCALL;
     }

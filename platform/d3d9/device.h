@@ -103,9 +103,10 @@ private:
     void OnWindowEvent(HWND window, int event);
     // Lost until the window is back (and, after `displayLost`, its adapter's display too).
     void LoseDevice(bool displayLost);
-    // A device at the desktop's mode follows the desktop when it changes size, and is lost, as a
-    // mode change by another program loses a full-screen device on Windows: its owner's reset
-    // takes the new size, which the back buffer's description already gives. A mode of its own
+    // A device at the desktop's mode follows the desktop when it changes size, and one at a mode
+    // the display no longer offers goes to the desktop; either is lost, as a mode change by
+    // another program loses a full-screen device on Windows: its owner's reset takes the new
+    // size, which the back buffer's description already gives. A mode of its own still offered
     // outlives the change.
     void FollowDisplay();
     // The device's own answer to TestCooperativeLevel (what the window and display allow).
@@ -130,6 +131,7 @@ private:
     bool fullScreen_ = false;
     Cooperation cooperation_ = Cooperation::Ok;
     bool displayLost_ = false;
+    UINT heldBeforeChange_[2] = {};  // the back buffer's size before FollowDisplay moved it
     int listener_ = -1;
     bool inScene_ = false;
 

@@ -245,6 +245,53 @@ TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
     d3d->Release();
 }
 
+bool Offers(IDirect3D9* d3d, const RECT& size) {
+    D3DDISPLAYMODE mode{};
+    for (UINT i = 0, n = d3d->GetAdapterModeCount(0, D3DFMT_X8R8G8B8); i < n; ++i)
+        if (d3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode) == D3D_OK && mode.Width == UINT(size.right) &&
+            mode.Height == UINT(size.bottom))
+            return true;
+    return false;
+}
+
+// A device at a mode of its own keeps it through a change while the screen offers it, and goes
+// to the desktop, through its owner's reset, once the screen no longer does.
+TEST(ScreenChange, AFullScreenDevicesOwnModeLastsWhileTheScreenOffersIt) {
+    Recorder r;
+    r.handler = HoldStill;
+    HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    const RECT own{0, 0, 1100, 700};
+    ASSERT_TRUE(ChangeScreen("--newmode 1100x700 0 1100 0 0 1100 700 0 0 700 && " XRANDR " --addmode default 1100x700",
+                             [&] { return Offers(d3d, own); }));
+    D3DPRESENT_PARAMETERS params = FullScreen(window, own);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3D_OK);
+    const RECT screen{0, 0, 1600, 1200};
+    ASSERT_TRUE(ResizeScreen(screen, [&] {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return EqualRect(&rect, &screen) != FALSE;
+    }));
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(BackBuffer(device).Width, 1100u);
+
+    ASSERT_TRUE(ChangeScreen("--delmode default 1100x700 && " XRANDR " -s 1280x1024",
+                             [&] { return device->TestCooperativeLevel() != D3D_OK; }))
+        << "the device was never lost";
+    EXPECT_EQ(BackBuffer(device).Width, 1280u);
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    EXPECT_EQ(params.BackBufferWidth, 1280u);
+    EXPECT_EQ(params.BackBufferHeight, 1024u);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_TRUE(EqualRect(&rect, &kStart));
+    device->Release();
+    d3d->Release();
+}
+
 // A windowed device switched to full screen at the size the desktop had when its program read
 // it: the desktop as it is now, over the whole screen, whatever rectangle the program holds to.
 TEST(ScreenChange, TheDesktopsFormerSizeAskedForIsTheDesktop) {
