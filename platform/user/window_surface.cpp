@@ -29,8 +29,8 @@ std::vector<RECT> DesktopRects() {
 // A window on a display that is gone, detached, or no longer where it was, has lost it. A
 // full-screen device fills its output whatever the desktop does: its window is put over the
 // output's new rectangle without asking the program, which on Windows has no say in what an
-// exclusive device shows, and the frame is stretched over it at the next present. Then every
-// top-level window hears of the new screen.
+// exclusive device shows, and its device hears of it (a frame of another size is stretched over
+// the window at the next present). Then every top-level window hears of the new screen.
 void OnDisplaysChanged() {
     const std::vector<RECT> before = std::exchange(g_desktopRects, DesktopRects());
     auto windows = TopLevelWindows();
