@@ -73,6 +73,8 @@ bool ShowUnmanaged(Surface* surface, bool visible);
 void FollowWindowManager(const SDL_SysWMmsg& message);
 // ... putting them back at once, and takes the keyboard again when that is due (each pump);
 void KeepUnmanaged(const std::vector<Surface*>& surfaces);
+// ... notes a restack of the root's children (restacks.cpp) ...
+void NoteRestack(const _XEvent& event);
 // ... and tells the window system of surfaces restacked (the restack hook) ...
 void ReportRestacks(const std::vector<Surface*>& surfaces);
 // ... and of the keyboard gone to nobody (the focus-lost hook; focus.cpp), noted from the root's
