@@ -436,11 +436,12 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
 }
 
 // Whoever restacks them (another client here, as a window manager would), owned windows go back
-// over their owner; a press on an owner its modal window disabled brings that one forward, with
-// the keyboard.
+// over their owner, however the windows beside them moved before; a press on an owner its modal
+// window disabled brings that one forward, with the keyboard.
 TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
+    const ::Window neighbour = HostWindow(x, 60, 60);  // made first, it lies under the owner
     Recorder r;
     HWND owner = CreateWindowExA(0, Recorder::kClass, "Restacked owner", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
                                  nullptr, nullptr, nullptr, nullptr);
@@ -457,6 +458,12 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     ASSERT_TRUE(PumpUntil([&] { return over(s, o) && KeyboardFocus(x) == s; }));
     const std::pair<const char*, std::function<void()>> restacks[] = {
         {"the owner raised", [&] { XRaiseWindow(x, o); }},
+        {"the window under the owner raised, then the owner", [&] {
+             XRaiseWindow(x, neighbour);
+             XSync(x, False);
+             Recorder::Pump();
+             XRaiseWindow(x, o);
+         }},
         {"the owned window lowered", [&] { XLowerWindow(x, s); }},
         {"the owner put over it", [&] {
              XWindowChanges c{};
@@ -481,6 +488,7 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     EXPECT_TRUE(PumpUntil([&] { return over(s, cover); })) << "the owned window stays under the other client's";
     EXPECT_TRUE(PumpUntil([&] { return KeyboardFocus(x) == s; })) << "the focus is on " << KeyboardFocus(x);
     XDestroyWindow(x, cover);
+    XDestroyWindow(x, neighbour);
     DestroyWindow(owner);
     XCloseDisplay(x);
 }
