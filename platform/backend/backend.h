@@ -68,6 +68,8 @@ void SetSurfaceSizing(Surface* surface, bool sizing);
 // manager put it in (0, 0 in a foreign window), and the surface's own size.
 RECT GetSurfaceRect(Surface* surface);
 void ShowSurface(Surface* surface, bool visible);
+// A topmost surface is kept over other clients' windows: by a window manager that keeps windows
+// above (EWMH), or else by the window system, which puts it back on top when one is raised over it.
 void RaiseSurface(Surface* surface, bool topmost);
 // Puts a shown surface over the others, as a window manager allows, without asking for the
 // keyboard (SDL_RaiseWindow has a manager activate it); nothing where the system stacks them.

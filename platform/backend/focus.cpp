@@ -44,12 +44,16 @@ bool Trapped(::Display* d, Requests requests) {
     return g_trapped == 0;
 }
 
+}  // namespace
+
 // The root names the manager's check window, which names itself while the manager lives.
 bool WindowManagerRuns(::Display* d) {
     ::Window check = CheckWindowOf(d, DefaultRootWindow(d));
     ::Window self = 0;
     return check && Trapped(d, [&] { self = CheckWindowOf(d, check); }) && self == check;
 }
+
+namespace {
 
 // The root hears of the focus coming to nobody, to the pointer's window or to the root itself
 // (from one of its children); a keyboard grab's comings and goings are not the focus's.

@@ -172,6 +172,7 @@ void RaiseSurface(Surface* surface, bool topmost) {
     // No window manager sees an unmanaged one; on one not mapped yet, SDL would leave the state
     // for the manager to find once it is handed back (the test window above its own sheet).
     if (!surface->unmanaged) SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
+    surface->topmost = topmost;
     SDL_RaiseWindow(surface->window);
     StackOverUnmanaged(surface);
 }

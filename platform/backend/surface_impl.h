@@ -29,6 +29,7 @@ struct Surface {
     uint32_t grabAgain = 0;  // when a grab another client kept from it is tried again (SDL ticks)
     RECT rect{};             // where it was last put on the screen
     bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
+    bool topmost = false;    // kept over other clients' windows (RaiseSurface)
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -75,12 +76,15 @@ void FollowWindowManager(const SDL_SysWMmsg& message);
 void KeepUnmanaged(const std::vector<Surface*>& surfaces);
 // ... notes a restack of the root's children (restacks.cpp) ...
 void NoteRestack(const _XEvent& event);
-// ... and tells the window system of surfaces restacked (the restack hook) ...
+// ... and tells the window system of surfaces restacked (the restack hook), once the pump is done,
+// having put a surface kept on top back there where no window manager keeps it ...
 void ReportRestacks(const std::vector<Surface*>& surfaces);
 // ... and of the keyboard gone to nobody (the focus-lost hook; focus.cpp), noted from the root's
 // FocusIn.
 void ReportFocusLost();
 void NoteRootFocus(const _XEvent& focusIn);
+// True while a window manager that follows EWMH runs (focus.cpp).
+bool WindowManagerRuns(_XDisplay* display);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
 // The root's child that holds an X window: the window itself, or the frame a window manager put

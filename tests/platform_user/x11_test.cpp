@@ -365,6 +365,15 @@ bool PumpUntil(const std::function<bool()>& done) {
     return done();
 }
 
+// Runs the queue for a while: time for a wrong answer to show.
+void PumpFor(int milliseconds) {
+    MSG m;
+    for (int i = 0; i < milliseconds / 5; ++i) {
+        Sleep(5);
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+}
+
 // Moved or sized by another client (as by a window manager), a window hears of it as of any change
 // of its rectangle, and X is given what its procedure answers: taken, the window has the new
 // rectangle; turned back, the X window returns to the one the procedure keeps.
@@ -518,13 +527,64 @@ TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
     const ::Window other = HostWindow(x, 500, 400);
     XSetInputFocus(x, other, RevertToNone, CurrentTime);
     XSync(x, False);
-    MSG m;
-    for (int i = 0; i < 200; ++i) {  // a second, for a wrong answer
-        Sleep(5);
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    }
+    PumpFor(1000);
     EXPECT_EQ(KeyboardFocus(x), other);
     XDestroyWindow(x, other);
+    DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
+// Where no window manager keeps a window above the others (here none runs), a topmost window goes
+// back over another client's window raised or shown over it, not over a pop-up's (a menu, which
+// lies over everything), and no longer once it is not topmost.
+TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND window = CreateWindowExA(0, Recorder::kClass, "Kept on top", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window ours = FindByName(x, "Kept on top");
+    ASSERT_NE(ours, 0u);
+    const struct {
+        const char* name;
+        bool topmost;
+        bool raised;  // made under ours and raised; otherwise shown over it
+        bool popup;
+        bool backOnTop;
+    } cases[] = {
+        {"another client's window raised", true, true, false, true},
+        {"another client's window shown", true, false, false, true},
+        {"a pop-up shown", true, false, true, false},
+        {"another client's window raised, no longer topmost", false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowPos(window, c.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        Recorder::Pump();
+        XSetWindowAttributes a{};
+        a.override_redirect = c.popup;
+        const ::Window other = XCreateWindow(x, DefaultRootWindow(x), 150, 150, 200, 150, 0, CopyFromParent, InputOutput,
+                                             CopyFromParent, CWOverrideRedirect, &a);
+        if (c.raised) XLowerWindow(x, other);
+        XMapWindow(x, other);
+        XSync(x, False);
+        if (c.raised) {
+            ASSERT_TRUE(PumpUntil([&] { return StackingLevel(x, ours) > StackingLevel(x, other); }));
+            XRaiseWindow(x, other);
+            XSync(x, False);
+        }
+        if (c.backOnTop) {
+            EXPECT_TRUE(PumpUntil([&] { return StackingLevel(x, ours) > StackingLevel(x, other); }))
+                << "the other window lies over ours";
+        } else {
+            PumpFor(1000);
+            EXPECT_GT(StackingLevel(x, other), StackingLevel(x, ours));
+        }
+        XDestroyWindow(x, other);
+    }
     DestroyWindow(window);
     XCloseDisplay(x);
 }
