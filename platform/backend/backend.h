@@ -71,9 +71,9 @@ void ShowSurface(Surface* surface, bool visible);
 // A topmost surface is kept over other clients' windows: by a window manager that keeps windows
 // above (EWMH), or else by the window system, which puts it back on top when one is raised over it.
 void RaiseSurface(Surface* surface, bool topmost);
-// Puts a shown surface over the others, as a window manager allows, without asking for the
-// keyboard (SDL_RaiseWindow has a manager activate it); nothing where the system stacks them.
-void StackSurfaceOnTop(Surface* surface);
+// Puts a shown surface directly over another (an owned window over its owner), as a window
+// manager allows, without asking for the keyboard (SDL_RaiseWindow has a manager activate it).
+void StackSurfaceOver(Surface* surface, Surface* below);
 // Gives the surface the keyboard focus (the window system's active window has it). A surface
 // that is shown does not take it by itself.
 void FocusSurface(Surface* surface);

@@ -65,7 +65,7 @@ void TakeNewSize(Surface* surface) {
 void StackOverUnmanaged(Surface* surface) {
     if (surface->unmanaged || !Shown(surface)) return;
     for (Surface* s : g_surfaces)
-        if (s->unmanaged && Shown(s)) StackUnder(s, surface);
+        if (s->unmanaged && Shown(s)) StackNextTo(s, surface, Below);
 }
 
 }  // namespace
@@ -183,6 +183,12 @@ void StackSurfaceOnTop(Surface* surface) {
     if (!surface || !Shown(surface) || !X11Window(surface->window, &d, &w)) return;
     XRaiseWindow(d, w);
     XFlush(d);
+    StackOverUnmanaged(surface);
+}
+
+void StackSurfaceOver(Surface* surface, Surface* below) {
+    if (!surface || !below || !Shown(surface)) return;
+    StackNextTo(surface, below, Above);
     StackOverUnmanaged(surface);
 }
 

@@ -65,9 +65,9 @@ void WaitForRefresh(Surface* surface);
 void ResetPresentCounts();
 // Maps or unmaps an overlay surface; false for other surfaces (SDL shows them).
 bool ShowOverlay(Surface* surface, bool visible);
-// Puts an unmanaged surface directly under another one, or under the frame the window manager
-// gave it.
-void StackUnder(Surface* surface, Surface* above);
+// Puts a surface directly over or under (Above, Below) another one, or the frame a window manager
+// gave it; a framed surface's manager is asked to (ICCCM).
+void StackNextTo(Surface* surface, Surface* other, int stackMode);
 // Maps or unmaps an unmanaged surface; false for other surfaces (SDL shows them).
 bool ShowUnmanaged(Surface* surface, bool visible);
 // Notes what a window manager (or SDL) did to unmanaged surfaces (an SDL_SysWMmsg of PumpEvents) ...
@@ -85,6 +85,9 @@ void ReportFocusLost();
 void NoteRootFocus(const _XEvent& focusIn);
 // True while a window manager that follows EWMH runs (focus.cpp).
 bool WindowManagerRuns(_XDisplay* display);
+// Puts a shown surface over the others, as a window manager allows, without asking for the
+// keyboard (SDL_RaiseWindow has a manager activate it).
+void StackSurfaceOnTop(Surface* surface);
 // The surface whose X11 window this is; null for none.
 Surface* SurfaceOfX11Window(unsigned long x11);
 // The root's child that holds an X window: the window itself, or the frame a window manager put

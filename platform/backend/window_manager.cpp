@@ -166,15 +166,15 @@ void SetSurfaceOwner(Surface* surface, Surface* owner) {
     XFlush(d);
 }
 
-void StackUnder(Surface* surface, Surface* above) {
+void StackNextTo(Surface* surface, Surface* other, int stackMode) {
     ::Display* d = nullptr;
-    ::Window w = 0, top = 0;
-    if (!X11Window(surface->window, &d, &w) || !X11Window(above->window, &d, &top) || !(top = RootChildOf(d, top)))
+    ::Window w = 0, sibling = 0;
+    if (!X11Window(surface->window, &d, &w) || !X11Window(other->window, &d, &sibling) || !(sibling = RootChildOf(d, sibling)))
         return;
     XWindowChanges c{};
-    c.sibling = top;
-    c.stack_mode = Below;
-    XConfigureWindow(d, w, CWSibling | CWStackMode, &c);
+    c.sibling = sibling;
+    c.stack_mode = stackMode;
+    XReconfigureWMWindow(d, w, DefaultScreen(d), CWSibling | CWStackMode, &c);
     XFlush(d);
 }
 

@@ -310,10 +310,10 @@ void Unlink(Window* w) {
     g_graveyard.push_back(w);
 }
 
+// Each put directly over the owner, the highest first, leaves them in their order over it.
 void RaiseOwnedWindows(Window* owner) {
-    for (auto t = g_topLevel.rbegin(); t != g_topLevel.rend(); ++t)
-        if (OwnedBy(*t, owner) && (*t)->surface && (*t)->visible && !(*t)->minimized)
-            backend::StackSurfaceOnTop((*t)->surface);
+    for (Window* t : g_topLevel)
+        if (OwnedBy(t, owner) && t->surface && t->visible && !t->minimized) backend::StackSurfaceOver(t->surface, owner->surface);
 }
 
 void FollowRestack(const std::vector<backend::Surface*>& topFirst) {

@@ -92,8 +92,8 @@ void SetMinimized(Window* w, bool minimized);
 Window*& ActiveWindowRef();
 Window*& FocusWindowRef();
 void ActivateWindow(Window* w);
-// Puts the windows `owner` owns that show back over it on the screen, as they are in the z-order
-// (after its own surface was raised or mapped).
+// Puts the windows `owner` owns that show directly over it on the screen, as they are in the
+// z-order (after its own surface was raised or mapped).
 void RaiseOwnedWindows(Window* owner);
 // Whoever restacked our windows (a window manager, another client), owned ones go back over their
 // owner, where Windows always keeps them (the backend's restack hook).

@@ -445,8 +445,9 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
 }
 
 // Whoever restacks them (another client here, as a window manager would), owned windows go back
-// over their owner, however the windows beside them moved before; a press on an owner its modal
-// window disabled brings that one forward, with the keyboard.
+// directly over their owner, however the windows beside them moved before, and under another
+// client's window that lies over it; a press on an owner its modal window disabled brings that one
+// forward, with the keyboard.
 TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
@@ -473,6 +474,10 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
              Recorder::Pump();
              XRaiseWindow(x, o);
          }},
+        {"the owned window lowered, another client's window over the owner", [&] {
+             XRaiseWindow(x, neighbour);
+             XLowerWindow(x, s);
+         }},
         {"the owned window lowered", [&] { XLowerWindow(x, s); }},
         {"the owner put over it", [&] {
              XWindowChanges c{};
@@ -486,7 +491,8 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
         restack();
         XSync(x, False);
         ASSERT_TRUE(over(o, s));
-        EXPECT_TRUE(PumpUntil([&] { return over(s, o); })) << "the owner lies over the window it owns";
+        EXPECT_TRUE(PumpUntil([&] { return StackingLevel(x, s) == StackingLevel(x, o) + 1; }))
+            << "the owned window lies at " << StackingLevel(x, s) << ", its owner at " << StackingLevel(x, o);
     }
 
     const ::Window cover = XCreateSimpleWindow(x, DefaultRootWindow(x), 120, 120, 300, 200, 0, 0, 0);
