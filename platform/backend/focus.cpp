@@ -55,31 +55,43 @@ bool WindowManagerRuns(::Display* d) {
 
 namespace {
 
-// The root hears of the focus coming to nobody, to the pointer's window or to the root itself
-// (from one of its children); a keyboard grab's comings and goings are not the focus's.
-::Display* g_focusLostOn = nullptr;
-std::function<void()> g_focusLostHook;
+// Any manager, one without EWMH (twm) too, is the client that redirects the root's substructure.
+bool RootRedirected(::Display* d) {
+    XWindowAttributes root{};
+    return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
+}
+
+// The focus leaves a window of ours, or comes to nobody, to the pointer's window or to the root
+// itself (the root hears of those); a keyboard grab's comings and goings are not the focus's.
+::Display* g_focusMoved = nullptr;
+std::function<void(bool)> g_focusLostHook;
 
 }  // namespace
 
-void NoteRootFocus(const XEvent& focusIn) {
-    const XFocusChangeEvent& e = focusIn.xfocus;
-    if (e.mode != NotifyGrab && e.mode != NotifyUngrab &&
-        (e.detail == NotifyDetailNone || e.detail == NotifyPointerRoot || e.detail == NotifyInferior))
-        g_focusLostOn = e.display;
+void NoteFocus(const XEvent& e) {
+    const XFocusChangeEvent& f = e.xfocus;
+    if ((e.type != FocusIn && e.type != FocusOut) || f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
+    const bool toNobody = e.type == FocusIn && f.window == DefaultRootWindow(f.display) &&
+                          (f.detail == NotifyDetailNone || f.detail == NotifyPointerRoot || f.detail == NotifyInferior);
+    const bool fromOurs = e.type == FocusOut && f.detail != NotifyInferior && f.detail != NotifyPointer &&
+                          SurfaceOfX11Window(f.window);
+    if (toNobody || fromOurs) g_focusMoved = f.display;
 }
 
-// Unless another client has taken it meanwhile.
+// Where the focus is once the pump is done: another client may have taken it meanwhile, or a window
+// of ours. Left with nobody, it is unclaimed only when no manager runs to hand it to anyone.
 void ReportFocusLost() {
-    ::Display* d = std::exchange(g_focusLostOn, nullptr);
-    if (!d) return;
+    ::Display* d = std::exchange(g_focusMoved, nullptr);
+    if (!d || !g_focusLostHook) return;
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    if ((focus == None || focus == PointerRoot || focus == DefaultRootWindow(d)) && g_focusLostHook) g_focusLostHook();
+    if (SurfaceOfX11Window(focus)) return;
+    const bool nobody = focus == None || focus == PointerRoot || focus == DefaultRootWindow(d);
+    g_focusLostHook(nobody && !RootRedirected(d));
 }
 
-void SetFocusLostHook(std::function<void()> hook) { g_focusLostHook = std::move(hook); }
+void SetFocusLostHook(std::function<void(bool unclaimed)> hook) { g_focusLostHook = std::move(hook); }
 
 void FocusSurface(Surface* surface) {
     if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host

@@ -77,12 +77,12 @@ void KeepUnmanaged(const std::vector<Surface*>& surfaces);
 // ... notes a restack of the root's children (restacks.cpp) ...
 void NoteRestack(const _XEvent& event);
 // ... and tells the window system of surfaces restacked (the restack hook), once the pump is done,
-// having put a surface kept on top back there where no window manager keeps it ...
+// having put a surface kept on top back there where no window manager keeps it; ...
 void ReportRestacks(const std::vector<Surface*>& surfaces);
-// ... and of the keyboard gone to nobody (the focus-lost hook; focus.cpp), noted from the root's
-// FocusIn.
+// ... notes the focus leaving our windows (focus.cpp) ...
+void NoteFocus(const _XEvent& event);
+// ... and tells the window system where it went, when not to a window of ours (the focus-lost hook).
 void ReportFocusLost();
-void NoteRootFocus(const _XEvent& focusIn);
 // True while a window manager that follows EWMH runs (focus.cpp).
 bool WindowManagerRuns(_XDisplay* display);
 // Puts a shown surface over the others, as a window manager allows, without asking for the

@@ -225,7 +225,7 @@ void FollowWindowManager(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = message.msg.x11.event;
     NoteRestack(e);
-    if (e.type == FocusIn && e.xfocus.window == DefaultRootWindow(e.xany.display)) NoteRootFocus(e);
+    NoteFocus(e);
     switch (e.type) {
     case ReparentNotify:
     case UnmapNotify:

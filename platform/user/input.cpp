@@ -161,11 +161,14 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         // A window its modal dialog has disabled is not activated, nor one that never is (a
-        // drop-down list): the keyboard goes back to the window that is active (the dialog), as a
+        // drop-down list): the keyboard goes back to the window that is active (the dialog) or,
+        // with none active (another client had the keyboard), to the dialog made active, as a
         // press on the disabled one does.
         if (!w->enabled || (w->exStyle & WS_EX_NOACTIVATE)) {
             if (Window* active = ActiveWindowRef(); active && active != w && active->surface)
                 backend::FocusSurface(active->surface);
+            else if (!active)
+                ActivatePopupOf(w);
         } else if (w->visible && !w->minimized) {
             ActivateWindow(w);
         }

@@ -329,9 +329,12 @@ void FollowRestack(const std::vector<backend::Surface*>& topFirst) {
     }
 }
 
-void TakeBackKeyboard() {
+void FollowKeyboardLoss(bool unclaimed) {
     Window* a = g_active;
-    if (a && g_live.count(a) && a->surface && a->visible && !a->minimized) backend::FocusSurface(a->surface);
+    if (!unclaimed)
+        Activate(nullptr);
+    else if (a && g_live.count(a) && a->surface && a->visible && !a->minimized)
+        backend::FocusSurface(a->surface);
 }
 
 void ActivatePopupOf(Window* owner) {

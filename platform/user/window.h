@@ -98,9 +98,10 @@ void RaiseOwnedWindows(Window* owner);
 // Whoever restacked our windows (a window manager, another client), owned ones go back over their
 // owner, where Windows always keeps them (the backend's restack hook).
 void FollowRestack(const std::vector<backend::Surface*>& topFirst);
-// The keyboard gone to nobody comes back to the active window, which keeps it on Windows (the
-// backend's focus-lost hook).
-void TakeBackKeyboard();
+// The keyboard gone from our windows (the backend's focus-lost hook): unclaimed, it comes back to
+// the active window, which keeps it on Windows; taken by another client, or left with nobody by a
+// window manager, the program has no active window any more.
+void FollowKeyboardLoss(bool unclaimed);
 // A press on a window its modal one disabled brings that one forward with the keyboard: the
 // enabled window it owns highest in the z-order, as Windows activates its last active popup.
 void ActivatePopupOf(Window* owner);

@@ -66,7 +66,7 @@ void InstallBackendHooks() {
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
     backend::SetSurfaceMoveHook(PressOnCaption);
     backend::SetRestackHook(FollowRestack);
-    backend::SetFocusLostHook(TakeBackKeyboard);
+    backend::SetFocusLostHook(FollowKeyboardLoss);
 }
 
 bool GetWindowSurface(HWND handle, WindowSurface* out) {

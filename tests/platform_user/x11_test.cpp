@@ -509,7 +509,8 @@ TEST(X11, OwnedWindowsGoBackOverTheirOwnerWhoeverRestacksThem) {
 }
 
 // The keyboard let go of, by another client or a window manager that ended, the active window takes it
-// back; given to another client's window, it stays there.
+// back; given to another client's window, it stays there, and the program has no active window,
+// which would take it back once that client lets go of it.
 TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
@@ -535,7 +536,67 @@ TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
     XSync(x, False);
     PumpFor(1000);
     EXPECT_EQ(KeyboardFocus(x), other);
-    XDestroyWindow(x, other);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    XDestroyWindow(x, other);  // the focus goes to nobody
+    XSync(x, False);
+    PumpFor(1000);
+    EXPECT_EQ(KeyboardFocus(x), None);
+    DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
+// A window manager (this test here, as it redirects the root's substructure) hands the keyboard to
+// nobody, to the pointer's window or to the root, as twm does when the pointer goes onto the desktop,
+// or as some do on an empty workspace: it stays there, and the window is neither focused, raised nor
+// activated through the manager, with its check window (EWMH) or without (twm).
+TEST(X11, UnderAWindowManagerTheKeyboardGivenToNobodyStaysThere) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND window = CreateWindowExA(0, Recorder::kClass, "Keyboard left", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window ours = FindByName(x, "Keyboard left"), root = DefaultRootWindow(x);
+    ASSERT_NE(ours, 0u);
+    const Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const bool ewmh : {false, true}) {
+        SCOPED_TRACE(ewmh ? "a manager with a check window" : "a manager without one");
+        SetActiveWindow(window);
+        ASSERT_TRUE(PumpUntil([&] { return KeyboardFocus(x) == ours; }));
+        XSelectInput(x, root, SubstructureRedirectMask);
+        ::Window check = 0;
+        if (ewmh) {
+            check = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+            for (::Window on : {root, check})
+                XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+        }
+        XSync(x, False);
+        const std::pair<const char*, ::Window> nobody[] = {{"none", None}, {"the pointer's root", PointerRoot}, {"the root", root}};
+        for (const auto& [name, to] : nobody) {
+            SCOPED_TRACE(name);
+            XSetInputFocus(x, to, RevertToNone, CurrentTime);
+            XSync(x, False);
+            PumpFor(500);
+            EXPECT_EQ(KeyboardFocus(x), to);
+            int asked = 0;  // to raise or activate our window
+            for (XEvent e{}; XPending(x);) {
+                XNextEvent(x, &e);
+                if ((e.type == ConfigureRequest && e.xconfigurerequest.window == ours) ||
+                    (e.type == ClientMessage && e.xclient.window == ours))
+                    ++asked;
+            }
+            EXPECT_EQ(asked, 0);
+            EXPECT_EQ(GetActiveWindow(), nullptr);
+        }
+        XSelectInput(x, root, NoEventMask);  // the manager ends
+        if (check) {
+            XDeleteProperty(x, root, checkAtom);
+            XDestroyWindow(x, check);
+        }
+        XSync(x, False);
+    }
     DestroyWindow(window);
     XCloseDisplay(x);
 }

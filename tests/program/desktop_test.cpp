@@ -334,6 +334,50 @@ INSTANTIATE_TEST_SUITE_P(Desktop, FromOutside,
                          ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
+// twm hands the keyboard to the pointer's window (PointerRoot) as the pointer leaves the test window
+// for the bare desktop: another client's window beside it hears a key typed over it, and Esc typed
+// over the desktop reaches nobody, each time.
+using PointerRootFocus = UnderManager;
+
+TEST_P(PointerRootFocus, TheKeyboardFollowsThePointerOutOfTheTestWindow) {
+    const ::Window window = Run("/t");
+    ASSERT_NE(window, 0u);
+    // Placed where it asks, as twm would have the user place it otherwise.
+    const ::Window other = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 600, 400, 200, 150, 0, 0, 0);
+    XSizeHints place{};
+    place.flags = USPosition | USSize;
+    place.x = 600, place.y = 400, place.width = 200, place.height = 150;
+    XSetWMNormalHints(x_, other, &place);
+    XSelectInput(x_, other, KeyPressMask);
+    XMapWindow(x_, other);
+    ASSERT_TRUE(Eventually([&] { return Showing(other); }));
+    const Box b = ScreenBoxOf(window), o = ScreenBoxOf(other);
+    auto at = [](const Box& box) {
+        return "mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + box.height / 2);
+    };
+    const std::string overDesktop = "mousemove 500 700 sleep 0.5";
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("time " + std::to_string(i));
+        Xdo(at(b) + " sleep 0.5 " + overDesktop + " " + at(o) + " sleep 0.3 key x");
+        EXPECT_TRUE(Eventually([&] {
+            bool heard = false;
+            for (XEvent e{}; XPending(x_);) {
+                XNextEvent(x_, &e);
+                heard = heard || (e.type == KeyPress && e.xkey.window == other);
+            }
+            return heard;
+        }, 5)) << "the key went to " << Focus();
+        Xdo(at(b) + " sleep 0.5 " + overDesktop + " key Escape");
+        EXPECT_FALSE(program_->Wait(1)) << "Esc over the desktop ended the test window";
+    }
+    Xdo(at(b) + " sleep 0.5 key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PointerRootFocus, ::testing::Values(Manager{"twm", TWM}),
+                         [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
+
 TEST_F(Desktop, TermEndsTheRunWithTheDisplayDialogOverTheSheet) {
     const ::Window sheet = Run("/c");
     ASSERT_NE(sheet, 0u);
