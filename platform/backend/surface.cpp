@@ -41,13 +41,16 @@ void RequestCoreProfile() {
 
 bool Shown(Surface* surface) { return (SDL_GetWindowFlags(surface->window) & SDL_WINDOW_SHOWN) != 0; }
 
-// The software GL driver on X11 takes a drawable's size when the context is bound to it after a
-// swap, and keeps it until the next swap: a surface bound, then resized, would draw its next frame
-// at the old size, in a corner of the new one. A black swap makes the driver take the new size.
+// The software GL driver takes a drawable's size when the context is bound to it after a swap,
+// and keeps it until the next swap: a surface bound, then resized, would draw its next frame at
+// the old size, in a corner of the new one on X11. On Wayland that frame came with the full-screen
+// state, and the compositor, growing it from where it had centred it, laid it over the next output
+// for a moment, where SDL minimized the window of ours full screen there. A black swap makes the
+// driver take the new size.
 void TakeNewSize(Surface* surface) {
     _XDisplay* display = nullptr;
     unsigned long window = 0;
-    if (!X11Window(surface->window, &display, &window)) return;
+    if (!X11Window(surface->window, &display, &window) && !OnWayland(surface->window)) return;
     static const char owner = 0;
     MakeCurrent(surface, &owner);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

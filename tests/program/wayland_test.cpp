@@ -45,8 +45,9 @@ protected:
     }
 
     std::vector<std::string> Arguments() const {
-        std::vector<std::string> args{WESTON, "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+        std::vector<std::string> args{WESTON, "--backend=x11-backend.so", "--no-config", "--idle-time=0",
                                       std::string("--socket=") + kSocket};
+        if (pixman_) args.push_back("--use-pixman");
         args.insert(args.end(), westonOptions_.begin(), westonOptions_.end());
         return args;
     }
@@ -118,8 +119,11 @@ protected:
     }
 
     std::vector<std::string> westonOptions_;  // set by a derived fixture before SetUp
+    // Weston's GL renderer paints an output nothing covers; the pixman one leaves it as it was.
+    bool pixman_ = true;
     ScratchFolder folder_{"wayland"};
-    XServer server_{folder_};
+    // Wide enough for two outputs of the saver's smallest mode side by side.
+    XServer server_{folder_, {XVFB, "-nolisten", "tcp", "-screen", "0", "1320x768x24"}, {"PATH=/usr/bin:/bin"}, "xvfb.txt"};
     std::filesystem::path runtime_;
     std::unique_ptr<Process> weston_;
     ::Display* x_ = nullptr;
@@ -173,15 +177,19 @@ TEST_F(Weston, TheCompositorGoingEndsTheRunWithOneLine) {
         << err;
 }
 
-// Two outputs, side by side on the Xvfb in two windows of weston's.
+// Two outputs of the saver's smallest mode, side by side on the Xvfb in two windows of weston's;
+// outputs_[0] shows the compositor's first output, the scene's.
 class TwoOutputs : public Weston {
 protected:
-    TwoOutputs() { westonOptions_ = {"--output-count=2", "--width=500", "--height=380"}; }
+    TwoOutputs() {
+        westonOptions_ = {"--output-count=2", "--width=640", "--height=480"};
+        pixman_ = false;
+    }
     void SetUp() override {
         Weston::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Eventually([&] { return (outputs_ = Outputs()).size() == 2; })) << "weston showed no second output";
-        XMoveWindow(x_, outputs_[0], 512, 0);  // from under the other: both are put at the origin
+        XMoveWindow(x_, outputs_[0], 660, 0);  // from under the other: both are put at the origin
         XSync(x_, False);
         ASSERT_TRUE(Eventually([&] { return BlackAtTheTop(outputs_[0]) < 0.5 && BlackAtTheTop(outputs_[1]) < 0.5; }))
             << "no panel on each output";
@@ -198,6 +206,36 @@ TEST_F(TwoOutputs, TheSaverCoversEachOutput) {
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The settings sheet from a full-screen run: once it closes, the main window is full screen on the
+// first output again, the black one still covers the second, and the keys go where they went before.
+// The main window grew to full screen from where the compositor had centred its smaller frame, over
+// the second output for a moment, and SDL minimized the black window it found full screen there.
+TEST_F(TwoOutputs, AfterTheSettingsSheetBothOutputsAreCoveredAndEscEndsTheRun) {
+    const struct {
+        const char* what;
+        const char* key;
+    } cases[] = {{"OK", "Return"}, {"Cancel", "Escape"}};
+    for (const auto& c : cases) {
+        Run("/s", {"WAYLAND_DEBUG=client"});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << c.what << ": the keyboard never came";
+        const int entered = Logged("wl_keyboard", "enter");
+        Key("a");
+        ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > entered; }))
+            << c.what << ": the sheet never took the keyboard";
+        Key(c.key);
+        ASSERT_TRUE(Eventually([&] { return BlackAtTheTop(outputs_[0]) > 0.5; }, 10))
+            << c.what << ": the first output is not covered again";
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the compositor puts it in place
+        for (size_t i = 0; i < outputs_.size(); ++i)
+            EXPECT_GT(BlackAtTheTop(outputs_[i]), 0.5) << c.what << ": output " << i << " is not covered";
+        EXPECT_EQ(Logged("xdg_toplevel", "set_minimized"), 0) << c.what << ": a window was minimized";
+        Key("Escape");
+        EXPECT_TRUE(program_->Wait(10)) << c.what << ": Esc did not end the run";
+        EXPECT_EQ(Describe(program_->status()), "exit 0") << c.what;
+    }
 }
 
 // The parent is what lets a compositor hand the keyboard back to the owner when the sheet goes.
