@@ -165,6 +165,7 @@ void ShowSurface(Surface* surface, bool visible) {
         ParentToOwner(surface);
         StackOverUnmanaged(surface);
     } else {
+        surface->yielded = false;
         ReleaseOrphanedWindow(surface);
         SDL_HideWindow(surface->window);
     }
@@ -260,6 +261,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
         }
     }
     KeepUnmanaged(g_surfaces);
+    GiveWayToOrdinary(g_surfaces);
     ReportRestacks(g_surfaces);
     ReportFocusLost();
 }

@@ -30,6 +30,7 @@ struct Surface {
     RECT rect{};             // where it was last put on the screen
     bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
     bool topmost = false;    // kept over other clients' windows (RaiseSurface)
+    bool yielded = false;    // Wayland, full screen: hidden by GiveWayToOrdinary, shown again by it
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -40,6 +41,9 @@ bool X11Window(SDL_Window* window, _XDisplay** display, unsigned long* x11);
 bool OnWayland(SDL_Window* window);
 // Makes the owner set by SetSurfaceOwner the parent of a shown Wayland surface.
 void ParentToOwner(Surface* surface);
+// Hides each full-screen Wayland surface while an ordinary one that neither owns it nor is owned
+// by it is shown, and shows it again once none is (each pump).
+void GiveWayToOrdinary(const std::vector<Surface*>& surfaces);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
 // On Wayland lets the compositor move the surface on a press the move hook claims (compositor_move.cpp).

@@ -153,8 +153,13 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED: SetMinimized(w, true); break;
     case SDL_WINDOWEVENT_RESTORED: SetMinimized(w, false); break;
-    // Mapped again (shown, or switched to or from full screen), it lies over what it owns.
-    case SDL_WINDOWEVENT_SHOWN: RaiseOwnedWindows(w); break;
+    // Mapped again (shown, or switched to or from full screen), it lies over what it owns; on
+    // Wayland, mapped by the backend alone, it shows nothing until it is drawn whole again.
+    case SDL_WINDOWEVENT_SHOWN:
+        RaiseOwnedWindows(w);
+        InvalidateAll(w, true);
+        RedrawFrame(w);
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
         RedrawFrame(w);
         InvalidateAll(w, false);

@@ -106,16 +106,19 @@ protected:
     }
     // The share of the output's top rows that are black, as the saver's water is and the panel is not.
     double BlackAtTheTop() { return BlackAtTheTop(output_); }
-    double BlackAtTheTop(::Window output) {
+    double BlackAtTheTop(::Window output) { return ShareOf(output, 0, kPanelRows); }
+    // The share of the output's pixels, or of its top `rows`, that are of the colour (0xRRGGBB).
+    double ShareOf(::Window output, unsigned long rgb, int rows = 0) {
         XWindowAttributes a{};
         XGetWindowAttributes(x_, output, &a);
-        XImage* shot = XGetImage(x_, output, 0, 0, a.width, kPanelRows, AllPlanes, ZPixmap);
+        if (!rows) rows = a.height;
+        XImage* shot = XGetImage(x_, output, 0, 0, a.width, rows, AllPlanes, ZPixmap);
         if (!shot) return 0;
-        int black = 0;
-        for (int y = 0; y < kPanelRows; ++y)
-            for (int x = 0; x < a.width; ++x) black += (XGetPixel(shot, x, y) & 0xFFFFFF) == 0;
+        int same = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < a.width; ++x) same += (XGetPixel(shot, x, y) & 0xFFFFFF) == rgb;
         XDestroyImage(shot);
-        return double(black) / (a.width * kPanelRows);
+        return double(same) / (a.width * rows);
     }
 
     std::vector<std::string> westonOptions_;  // set by a derived fixture before SetUp
@@ -208,23 +211,31 @@ TEST_F(TwoOutputs, TheSaverCoversEachOutput) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
-// The settings sheet from a full-screen run: once it closes, the main window is full screen on the
-// first output again, the black one still covers the second, and the keys go where they went before.
-// The main window grew to full screen from where the compositor had centred its smaller frame, over
-// the second output for a moment, and SDL minimized the black window it found full screen there.
-TEST_F(TwoOutputs, AfterTheSettingsSheetBothOutputsAreCoveredAndEscEndsTheRun) {
+// The settings sheet from a full-screen run is seen wherever the compositor puts it, under the
+// pointer; once it closes, the main window is full screen on the first output again, the black one
+// covers the second, and the keys go where they went before. The black window lay over the sheet
+// and the test window on its output; and the main window grew to full screen from where the
+// compositor had centred its smaller frame, over the second output for a moment, where SDL
+// minimized the black window it found full screen.
+TEST_F(TwoOutputs, TheSettingsSheetIsSeenAndAfterItBothOutputsAreCoveredAndEscEndsTheRun) {
     const struct {
         const char* what;
-        const char* key;
-    } cases[] = {{"OK", "Return"}, {"Cancel", "Escape"}};
+        size_t pointer;   // the output under the pointer as A is typed
+        const char* key;  // closes the sheet
+    } cases[] = {{"OK with the pointer on the first output", 0, "Return"},
+                 {"Cancel with the pointer on the second output", 1, "Escape"}};
+    constexpr unsigned long kSheetFace = 0xD4D0C8;
     for (const auto& c : cases) {
         Run("/s", {"WAYLAND_DEBUG=client"});
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << c.what << ": the keyboard never came";
+        Xdo("mousemove --window " + std::to_string(outputs_[c.pointer]) + " 320 240");
         const int entered = Logged("wl_keyboard", "enter");
         Key("a");
         ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > entered; }))
             << c.what << ": the sheet never took the keyboard";
+        EXPECT_TRUE(Eventually([&] { return ShareOf(outputs_[0], kSheetFace) + ShareOf(outputs_[1], kSheetFace) > 0.2; }, 10))
+            << c.what << ": the sheet is not seen";
         Key(c.key);
         ASSERT_TRUE(Eventually([&] { return BlackAtTheTop(outputs_[0]) > 0.5; }, 10))
             << c.what << ": the first output is not covered again";
