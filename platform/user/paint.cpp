@@ -106,10 +106,13 @@ void RedrawFrame(Window* w) {
     Window* top = TopLevelOf(w);
     bool clientDirty = top->canvas.dirty;
     DrawNonClient(w);
-    // The frame alone does not need the client area shown again; it rides on the next present.
+    // The frame alone does not need the client area shown again; it rides on the next present,
+    // which a device that drew last and is paused (under the settings sheet) makes only when asked
+    // to paint. Nothing else asks on Wayland, where the compositor keeps what a window showed.
     top->canvas.dirty = clientDirty;
     top->textureStale = true;
     top->framePending = true;
+    if (top->deviceDrew) InvalidateAll(top, false);
 }
 
 void FlushCanvas(Window* top) {

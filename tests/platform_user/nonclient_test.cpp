@@ -9,6 +9,7 @@
 #include "platform/resource_table.h"
 #include "platform/testing.h"
 #include "recorder.h"
+#include "user/window_surface.h"
 
 namespace {
 
@@ -223,6 +224,26 @@ TEST(NonClient, CaptionAndFrameAsDrawn) {
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         EXPECT_TRUE(platform::backend::WritePng(std::string(dir) + "/frame.png", sw, sh, shot));
     }
+}
+
+// A device shows its window's frame only with the frames it presents; a paused one presents only
+// when asked to paint, and nothing else asks where the compositor keeps what a window showed: the
+// test window's caption stayed drawn active under the settings sheet.
+TEST(NonClient, AFrameRedrawnOverADevicesPictureAsksItToPaint) {
+    Recorder r;
+    HWND other = r.Create(kWindowed, 500, 100, 200, 150);
+    HWND drawn = r.Create(kWindowed, 100, 100, 328, 264);
+    SetActiveWindow(drawn);
+    platform::user::WindowSurface ws{};
+    ASSERT_TRUE(platform::user::GetWindowSurface(drawn, &ws));
+    Recorder::Pump();
+    platform::backend::Present(ws.surface, 0);  // as its device does
+    r.Clear();
+    SetActiveWindow(other);
+    Recorder::Pump();
+    EXPECT_EQ(r.Only(drawn, {WM_NCACTIVATE, WM_PAINT}), (std::vector<UINT>{WM_NCACTIVATE, WM_PAINT}));
+    DestroyWindow(other);
+    DestroyWindow(drawn);
 }
 
 const platform::EmbeddedIcon kRedIcon(977, [] { return std::vector{SquareIconImage(16, 0xFFFF0000)}; });
