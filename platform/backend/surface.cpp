@@ -257,6 +257,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
             FollowWindowManager(*e.syswm.msg);
             FollowScreen(*e.syswm.msg);
         } else {
+            ReportRestore(e, handler);
             handler(&e);
         }
     }

@@ -104,5 +104,8 @@ bool InManagerFrame(Surface* surface);
 void MoveFrame(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
+// Hands the handler a RESTORED event first where the event brings a surface back from a minimize
+// nothing else tells of (minimize.cpp).
+void ReportRestore(const SDL_Event& event, const std::function<void(const void*)>& handler);
 
 }  // namespace platform::backend

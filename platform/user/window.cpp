@@ -275,7 +275,8 @@ void SetMinimized(Window* w, bool minimized) {
         w->style |= WS_MINIMIZE;
     else
         w->style &= ~WS_MINIMIZE;
-    if (w->surface) backend::ShowSurface(w->surface, w->visible && !minimized);
+    // The window manager hides the surface it iconifies; restored by the program, it shows again.
+    if (w->surface && !minimized) backend::ShowSurface(w->surface, w->visible);
     // DefWindowProc turns this into WM_SIZE with SIZE_MINIMIZED or SIZE_RESTORED.
     WINDOWPOS wp{Handle(w), nullptr, w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top,
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED};

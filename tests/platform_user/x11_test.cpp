@@ -656,6 +656,64 @@ TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
     XCloseDisplay(x);
 }
 
+// Minimized, a window is the window manager's to iconify (another client that redirects the root's
+// substructure here, as a manager does): it is asked to (ICCCM's WM_CHANGE_STATE), the window stays
+// mapped until it does, and comes back restored when the manager maps it again. With no manager
+// the window stays as it was.
+TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND window = CreateWindowExA(0, Recorder::kClass, "Minimized", kWindowed | WS_VISIBLE, 100, 100, 320, 240, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window ours = FindByName(x, "Minimized");
+    ASSERT_NE(ours, 0u);
+    auto mapped = [&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(x, ours, &a) && a.map_state == IsViewable;
+    };
+    r.Clear();
+    ShowWindow(window, SW_MINIMIZE);
+    Recorder::Pump();
+    EXPECT_FALSE(IsIconic(window)) << "minimized with no manager";
+    EXPECT_TRUE(mapped()) << "withdrawn with no manager";
+    EXPECT_TRUE(r.Of(WM_SIZE).empty());
+
+    Display* manager = XOpenDisplay(nullptr);
+    ASSERT_NE(manager, nullptr);
+    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(manager, False);
+    const Atom changeState = XInternAtom(manager, "WM_CHANGE_STATE", False);
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(window));
+    bool asked = false;
+    for (int i = 0; i < 2000 && !asked; ++i, Sleep(5))
+        for (XEvent e{}; !asked && XPending(manager);) {
+            XNextEvent(manager, &e);
+            asked = e.type == ClientMessage && e.xclient.window == ours && e.xclient.message_type == changeState &&
+                    e.xclient.data.l[0] == IconicState;
+        }
+    EXPECT_TRUE(asked) << "the manager was not asked to iconify the window";
+    EXPECT_TRUE(mapped()) << "withdrawn";
+    XUnmapWindow(manager, ours);  // iconified
+    XSync(manager, False);
+    Recorder::Pump();
+    EXPECT_TRUE(IsIconic(window));
+    XMapWindow(manager, ours);  // and restored
+    XSync(manager, False);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window); })) << "not restored";
+    EXPECT_TRUE(mapped());
+    std::vector<WPARAM> sizes;
+    for (const Recorded& m : r.Of(WM_SIZE)) sizes.push_back(m.wParam);
+    EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
+    XCloseDisplay(manager);
+    DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
 // The host sizes the window it lent the preview as it likes: the child takes each size, in the
 // host window's corner.
 TEST(X11, PreviewChildTakesEachSizeOfItsForeignWindowInItsCorner) {
