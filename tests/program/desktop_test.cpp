@@ -1,7 +1,7 @@
 // The program under a user's keyboard and mouse (xdotool) on a desktop without a window manager,
 // and under window managers that honour full-screen requests (openbox) or not (twm): the full-screen
-// window, the keyboard after the settings sheet, a signal while dialogs are open, the outline of a
-// drag.
+// window, the keyboard after the settings sheet, minimising the test window, a signal while dialogs
+// are open, the outline of a drag.
 #include <algorithm>
 #include <cstdlib>
 
@@ -155,6 +155,35 @@ protected:
         XWindowAttributes a{};
         return XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable;
     }
+    // ICCCM's WM_STATE of the window, as its manager sets it; withdrawn where there is none.
+    long WmState(::Window w) {
+        const Atom state = XInternAtom(x_, "WM_STATE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, rest = 0;
+        unsigned char* data = nullptr;
+        long value = WithdrawnState;
+        if (XGetWindowProperty(x_, w, state, 0, 2, False, state, &type, &format, &items, &rest, &data) == Success && data &&
+            format == 32 && items >= 1)
+            value = reinterpret_cast<long*>(data)[0];
+        if (data) XFree(data);
+        return value;
+    }
+    // The window's picture changes within a few frames: the scene goes on.
+    bool FramesGoOn(::Window w) {
+        auto picture = [&] {
+            const Box b = BoxOf(w);
+            std::string pixels;
+            if (XImage* shot = XGetImage(x_, w, 0, 0, b.width, b.height, AllPlanes, ZPixmap)) {
+                pixels.assign(shot->data, static_cast<size_t>(shot->bytes_per_line) * shot->height);
+                XDestroyImage(shot);
+            }
+            return pixels;
+        };
+        const std::string before = picture();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return !before.empty() && picture() != before;
+    }
     // Another client holds the keyboard: a grab of ours fails (one that succeeds is let go at once).
     bool KeyboardHeld() {
         const int grab = XGrabKeyboard(x_, DefaultRootWindow(x_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
@@ -277,6 +306,33 @@ TEST_P(UnderManager, TheSaverTakesTheKeyboardOnceAnotherClientLetsGo) {
     XUngrabKeyboard(x_, CurrentTime);
     XSync(x_, False);
     ExpectAFullScreenRunThatEndsWithEsc(saver);
+}
+
+// The test window's minimise button has the manager iconify it, and the window comes back, its
+// frames going on, as the manager restores it: openbox as a taskbar would, at an activation; twm as
+// the window is mapped again, as at a click on its icon. With no manager the window stays shown.
+TEST_P(UnderManager, TheMinimiseButtonIconifiesTheTestWindowUntilTheManagerRestoresIt) {
+    const ::Window window = Run("/t");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(Eventually([&] { return FramesGoOn(window); })) << "no frames before the click";
+    const Box b = ScreenBoxOf(window);
+    Xdo("mousemove " + std::to_string(b.x + b.width - 32) + " " + std::to_string(b.y + 11) + " click 1");
+    if (manager_) {
+        EXPECT_TRUE(Eventually([&] { return WmState(window) == IconicState && !Showing(window); }))
+            << "WM_STATE " << WmState(window) << (Showing(window) ? ", shown" : ", not shown");
+        const std::string restore = std::string(GetParam().name) == "openbox" ? "windowactivate " : "windowmap ";
+        Xdo(restore + std::to_string(window));
+        EXPECT_TRUE(Eventually([&] { return WmState(window) == NormalState && Showing(window); }))
+            << "not restored: WM_STATE " << WmState(window);
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(Showing(window)) << "hidden with no manager to bring it back";
+    }
+    EXPECT_TRUE(Eventually([&] { return FramesGoOn(window); })) << "no frames after the click";
+    EXPECT_TRUE(Eventually([&] { return Focus() == window; })) << "the focus went to " << Focus();
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, UnderManager,
