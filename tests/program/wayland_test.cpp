@@ -1,6 +1,6 @@
 // The program on a Wayland compositor (weston, drawing into a window on the test's own Xvfb,
 // which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen
-// state, the sheet's parent, what follows the sheet, drags.
+// state, the sheet's parent, what follows the sheet, minimising, drags.
 #include <algorithm>
 #include <cstdlib>
 
@@ -424,6 +424,31 @@ TEST_F(Weston, DragsOfTheTestWindowMoveOrSizeItAndFramesGoOn) {
     }
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The minimise button asks the compositor to minimise the test window, whose toplevel lives on;
+// brought back by weston's window switcher (Super+Tab), it has the keyboard and its frames go on.
+TEST_F(Weston, TheMinimiseButtonHandsTheTestWindowToTheCompositorUntilItComesBack) {
+    Run("/t", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
+    Scene before;
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
+    // 27 pixels in from the scene's right edge, 12 above its top: the caption's minimise button.
+    Xdo("mousemove " + std::to_string(before.right - 27) + " " + std::to_string(before.top - 12) + " click 1");
+    EXPECT_TRUE(Eventually([&] { return Logged("xdg_toplevel", "set_minimized") == 1; }, 10)) << "not minimised";
+    EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).Width() <= 0; }, 10)) << "the scene still shows";
+    EXPECT_EQ(Logged("xdg_toplevel", "destroy"), 0) << "the toplevel was destroyed";
+    EXPECT_EQ(Logged("xdg_surface", "destroy"), 0) << "the xdg_surface was destroyed";
+    const int entered = Logged("wl_keyboard", "enter");
+    Xdo("keydown super key Tab keyup super");
+    EXPECT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > entered; }, 10)) << "the keyboard never came back";
+    Scene back;
+    ASSERT_TRUE(Settled(x_, output_, &back)) << "the window did not come back";
+    EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != back.pixels; }, 10)) << "no frames after it came back";
+    Key("Escape");
+    ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
