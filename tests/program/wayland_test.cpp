@@ -435,8 +435,15 @@ TEST_F(Weston, TheMinimiseButtonHandsTheTestWindowToTheCompositorUntilItComesBac
     ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
     Scene before;
     ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
-    // 27 pixels in from the scene's right edge, 12 above its top: the caption's minimise button.
-    Xdo("mousemove " + std::to_string(before.right - 27) + " " + std::to_string(before.top - 12) + " click 1");
+    // 27 pixels in from the scene's right edge, 12 above its top: the caption's minimise button,
+    // clicked once weston has the pointer there. It takes the pointer where it comes into its
+    // output's window (it follows moves from there), and presses where it had it last.
+    XWindowAttributes output{};
+    XGetWindowAttributes(x_, output_, &output);
+    Xdo("mousemove 10 " + std::to_string(output.height + 10) + " sleep 0.2 mousemove " + std::to_string(before.right - 27) +
+        " " + std::to_string(before.top - 12));
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_pointer", "enter") > 0; })) << "the pointer never came";
+    Xdo("click 1");
     EXPECT_TRUE(Eventually([&] { return Logged("xdg_toplevel", "set_minimized") == 1; }, 10)) << "not minimised";
     EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).Width() <= 0; }, 10)) << "the scene still shows";
     EXPECT_EQ(Logged("xdg_toplevel", "destroy"), 0) << "the toplevel was destroyed";
