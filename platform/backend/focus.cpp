@@ -53,13 +53,12 @@ bool WindowManagerRuns(::Display* d) {
     return check && Trapped(d, [&] { self = CheckWindowOf(d, check); }) && self == check;
 }
 
-namespace {
-
-// Any manager, one without EWMH (twm) too, is the client that redirects the root's substructure.
 bool RootRedirected(::Display* d) {
     XWindowAttributes root{};
     return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
 }
+
+namespace {
 
 // The focus leaves a window of ours, or comes to nobody, to the pointer's window or to the root
 // itself (the root hears of those); a keyboard grab's comings and goings are not the focus's.

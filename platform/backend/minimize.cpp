@@ -20,12 +20,9 @@ bool MinimizeSurface(Surface* surface) {
     ::Display* d = nullptr;
     ::Window w = 0;
     if (X11Window(surface->window, &d, &w)) {
-        // The manager is the client that redirects the root's substructure (ICCCM); it leaves an
-        // override-redirect window alone.
-        XWindowAttributes root{}, own{};
-        if (!XGetWindowAttributes(d, DefaultRootWindow(d), &root) || !(root.all_event_masks & SubstructureRedirectMask) ||
-            !XGetWindowAttributes(d, w, &own) || own.override_redirect)
-            return false;
+        // A manager leaves an override-redirect window alone.
+        XWindowAttributes own{};
+        if (!RootRedirected(d) || !XGetWindowAttributes(d, w, &own) || own.override_redirect) return false;
         XIconifyWindow(d, w, DefaultScreen(d));
         XFlush(d);
         return true;

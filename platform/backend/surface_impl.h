@@ -89,6 +89,9 @@ void NoteFocus(const _XEvent& event);
 void ReportFocusLost();
 // True while a window manager that follows EWMH runs (focus.cpp).
 bool WindowManagerRuns(_XDisplay* display);
+// True while any window manager runs, one without EWMH (twm) too: the client that redirects the
+// root's substructure (ICCCM) (focus.cpp).
+bool RootRedirected(_XDisplay* display);
 // Puts a shown surface over the others, as a window manager allows, without asking for the
 // keyboard (SDL_RaiseWindow has a manager activate it).
 void StackSurfaceOnTop(Surface* surface);
