@@ -148,6 +148,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     const bool sized = now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h;
     if (sized) {
         SDL_SetWindowSize(surface->window, w, h);
+        HoldToNewSize(surface);
         ShiftWithNewSize(surface, r.left - now.left, r.top - now.top);
         KeepInForeignCorner(surface);
         if (surface->sizeTaken && (w != sdlWidth || h != sdlHeight)) TakeNewSize(surface);

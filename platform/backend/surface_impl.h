@@ -51,6 +51,8 @@ void HandMovesToCompositor(Surface* surface);
 // On Wayland, while the surface is being sized, shifts it by (dx, dy) with its next frame, which
 // has the size just set (edge_offset.cpp).
 void ShiftWithNewSize(Surface* surface, int dx, int dy);
+// On Wayland tells the compositor the size just set as the surface's limits (size_limits.cpp).
+void HoldToNewSize(Surface* surface);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);

@@ -2,6 +2,7 @@
 // which gives it a seat; DISPLAY unset for the program): the ends of a run, the full-screen
 // state, the sheet's parent, what follows the sheet, minimising, drags.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "program_run.h"
@@ -456,6 +457,54 @@ TEST_F(Weston, TheMinimiseButtonHandsTheTestWindowToTheCompositorUntilItComesBac
     EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != back.pixels; }, 10)) << "no frames after it came back";
     Key("Escape");
     ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// One press on the caption asks the compositor for one move, whether it takes it (a slow drag) or
+// saw the button let go first (a quick one, whose release then comes to the window); and a window
+// the program sizes has that size for its limits.
+TEST_F(Weston, ACaptionPressAsksForOneMoveAndANewSizeIsTheLimits) {
+    Run("/t", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    Scene before;
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
+    const auto log = folder_.path() / "stderr.txt";
+    // Press, 40 pixels along the caption and release, in one burst.
+    constexpr int kQuick = 3;
+    const std::string y = " " + std::to_string(before.top - 10);
+    for (int i = 0; i < kQuick; ++i)
+        Xdo("mousemove " + std::to_string(before.left + 60) + y + " sleep 0.5 mousedown 1 mousemove " +
+            std::to_string(before.left + 80) + y + " mousemove " + std::to_string(before.left + 100) + y + " mouseup 1 sleep 0.5");
+    Xdo(DragMoves(before.left + 100, before.top - 10, 40, 0, "3"));
+    EXPECT_TRUE(Eventually([&] { return Logged("xdg_toplevel", "move") >= kQuick + 1; }, 10)) << "a press asked for no move";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(Logged("xdg_toplevel", "move"), kQuick + 1);
+
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "the window did not settle";
+    Xdo(DragMoves(before.right + 2, before.bottom + 2, 60, 45, "1"));
+    // The frames the compositor shows are of the window's size (the pointer's images are smaller).
+    const auto shown = [&] {
+        std::istringstream in(ReadFile(log));
+        int width = 0, height = 0;
+        for (std::string line; std::getline(in, line);) {
+            int w = 0, h = 0;
+            const size_t at = line.find(".create_buffer(new id wl_buffer@");
+            if (at != std::string::npos && std::sscanf(line.c_str() + at, ".create_buffer(new id wl_buffer@%*d, %*d, %d, %d", &w, &h) == 2 && w > 100)
+                width = w, height = h;
+        }
+        return std::to_string(width) + ", " + std::to_string(height);
+    };
+    const std::string start = shown();
+    ASSERT_TRUE(Eventually([&] { return shown() != start; }, 10)) << "the corner drag left the window at " << start;
+    const auto last = [&](const std::string& request) {
+        const std::string text = ReadFile(log);
+        const size_t at = text.rfind(request + "(");
+        return at == std::string::npos ? std::string("none") : text.substr(at + request.size() + 1, text.find(')', at) - at - request.size() - 1);
+    };
+    EXPECT_EQ(last(".set_min_size"), shown()) << "was " << start;
+    EXPECT_EQ(last(".set_max_size"), shown()) << "was " << start;
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
