@@ -34,6 +34,10 @@ protected:
         ASSERT_TRUE(Eventually([&] {
             return std::filesystem::exists(runtime_ / kSocket) && (output_ = Output()) != 0 && BlackAtTheTop() < 0.5;
         }, 60)) << "weston did not start: " << ReadFile(folder_.path() / "weston.txt");
+        // Weston takes the pointer where it comes into an output's window and follows its moves from
+        // there: one already inside as weston started (the screen's middle) pressed where weston
+        // guessed it was, at times the panel's launcher. Out of every output, each move in is seen.
+        Xdo("mousemove " + std::to_string(DisplayWidth(x_, 0) - 1) + " " + std::to_string(DisplayHeight(x_, 0) - 1));
         // Weston takes the keys its window receives; the X focus stays there for the whole test.
         Xdo("windowfocus " + std::to_string(output_));
     }
