@@ -280,6 +280,15 @@ TEST(X11, ClassIconReachesTheWindowManager) {
     return found;
 }
 
+// A captioned window of the recorder's class shown at (100, 100), and its X window (0 when none).
+::Window ShowCaptioned(Display* x, const char* name, HWND* window) {
+    *window = CreateWindowExA(0, Recorder::kClass, name, kWindowed | WS_VISIBLE, 100, 100, 320, 240, nullptr, nullptr,
+                              nullptr, nullptr);
+    Recorder::Pump();
+    XSync(x, False);
+    return *window ? FindByName(x, name) : 0;
+}
+
 // The window that has the keyboard (None, PointerRoot or a window).
 ::Window KeyboardFocus(Display* x) {
     ::Window focus = 0;
@@ -515,12 +524,8 @@ TEST(X11, TheActiveWindowTakesTheKeyboardBackFromNobody) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     Recorder r;
-    HWND window = CreateWindowExA(0, Recorder::kClass, "Keyboard keeper", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    Recorder::Pump();
-    XSync(x, False);
-    const ::Window ours = FindByName(x, "Keyboard keeper");
+    HWND window = nullptr;
+    const ::Window ours = ShowCaptioned(x, "Keyboard keeper", &window);
     ASSERT_NE(ours, 0u);
     ASSERT_TRUE(PumpUntil([&] { return KeyboardFocus(x) == ours; }));
     const std::pair<const char*, ::Window> nobody[] = {
@@ -553,12 +558,9 @@ TEST(X11, UnderAWindowManagerTheKeyboardGivenToNobodyStaysThere) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     Recorder r;
-    HWND window = CreateWindowExA(0, Recorder::kClass, "Keyboard left", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    Recorder::Pump();
-    XSync(x, False);
-    const ::Window ours = FindByName(x, "Keyboard left"), root = DefaultRootWindow(x);
+    HWND window = nullptr;
+    const ::Window ours = ShowCaptioned(x, "Keyboard left", &window);
+    const ::Window root = DefaultRootWindow(x);
     ASSERT_NE(ours, 0u);
     const Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
     for (const bool ewmh : {false, true}) {
@@ -608,12 +610,8 @@ TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     Recorder r;
-    HWND window = CreateWindowExA(0, Recorder::kClass, "Kept on top", kWindowed | WS_VISIBLE, 100, 100, 320, 240,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    Recorder::Pump();
-    XSync(x, False);
-    const ::Window ours = FindByName(x, "Kept on top");
+    HWND window = nullptr;
+    const ::Window ours = ShowCaptioned(x, "Kept on top", &window);
     ASSERT_NE(ours, 0u);
     const struct {
         const char* name;
@@ -664,12 +662,8 @@ TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     Recorder r;
-    HWND window = CreateWindowExA(0, Recorder::kClass, "Minimized", kWindowed | WS_VISIBLE, 100, 100, 320, 240, nullptr,
-                                  nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    Recorder::Pump();
-    XSync(x, False);
-    const ::Window ours = FindByName(x, "Minimized");
+    HWND window = nullptr;
+    const ::Window ours = ShowCaptioned(x, "Minimized", &window);
     ASSERT_NE(ours, 0u);
     auto mapped = [&] {
         XWindowAttributes a{};
