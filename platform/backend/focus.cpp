@@ -1,7 +1,6 @@
 // The keyboard focus of surfaces. With a window manager it is asked to activate a window; without
 // one, or for a window it does not manage, nobody moves the X input focus but this program, and
 // SDL hands it to every window it maps without a manager.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <utility>
@@ -9,55 +8,6 @@
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
-namespace {
-
-// The window a window manager names on `w` to say it runs; 0 for none.
-::Window CheckWindowOf(::Display* d, ::Window w) {
-    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, rest = 0;
-    unsigned char* data = nullptr;
-    ::Window named = 0;
-    if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &rest, &data) == Success && data &&
-        type == XA_WINDOW && format == 32 && items == 1)
-        named = *reinterpret_cast<::Window*>(data);
-    if (data) XFree(data);
-    return named;
-}
-
-int g_trapped = 0;
-int TrapXError(::Display*, XErrorEvent* e) {
-    g_trapped = e->error_code;
-    return 0;
-}
-
-// Runs X requests that may name a window gone meanwhile (another client's); true when none failed.
-template <typename Requests>
-bool Trapped(::Display* d, Requests requests) {
-    XSync(d, False);
-    g_trapped = 0;
-    auto previous = XSetErrorHandler(TrapXError);
-    requests();
-    XSync(d, False);
-    XSetErrorHandler(previous);
-    return g_trapped == 0;
-}
-
-}  // namespace
-
-// The root names the manager's check window, which names itself while the manager lives.
-bool WindowManagerRuns(::Display* d) {
-    ::Window check = CheckWindowOf(d, DefaultRootWindow(d));
-    ::Window self = 0;
-    return check && Trapped(d, [&] { self = CheckWindowOf(d, check); }) && self == check;
-}
-
-bool RootRedirected(::Display* d) {
-    XWindowAttributes root{};
-    return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
-}
-
 namespace {
 
 // The focus leaves a window of ours, or comes to nobody, to the pointer's window or to the root
@@ -87,7 +37,7 @@ void ReportFocusLost() {
     XGetInputFocus(d, &focus, &revert);
     if (SurfaceOfX11Window(focus)) return;
     const bool nobody = focus == None || focus == PointerRoot || focus == DefaultRootWindow(d);
-    g_focusLostHook(nobody && !RootRedirected(d));
+    g_focusLostHook(nobody && !AnyManagerRuns(d));
 }
 
 void SetFocusLostHook(std::function<void(bool unclaimed)> hook) { g_focusLostHook = std::move(hook); }
@@ -96,7 +46,7 @@ void FocusSurface(Surface* surface) {
     if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host
     ::Display* d = nullptr;
     ::Window x = 0;
-    if (!X11Window(surface->window, &d, &x) || (!surface->unmanaged && WindowManagerRuns(d))) {
+    if (!X11Window(surface->window, &d, &x) || (!surface->unmanaged && EwmhManagerRuns(d))) {
         if (SDL_GetKeyboardFocus() != surface->window) SDL_RaiseWindow(surface->window);
         return;
     }
@@ -109,7 +59,7 @@ void FocusSurface(Surface* surface) {
 void ShowWithoutFocus(SDL_Window* window) {
     ::Display* d = nullptr;
     ::Window x = 0;
-    if (!X11Window(window, &d, &x) || WindowManagerRuns(d)) {
+    if (!X11Window(window, &d, &x) || EwmhManagerRuns(d)) {
         SDL_ShowWindow(window);
         return;
     }
@@ -120,7 +70,7 @@ void ShowWithoutFocus(SDL_Window* window) {
     ::Window now = 0;
     int nowRevert = 0;
     XGetInputFocus(d, &now, &nowRevert);
-    if (now == x && had != x) Trapped(d, [&] { XSetInputFocus(d, had, revert, CurrentTime); });
+    if (now == x && had != x) WithoutXErrors(d, [&] { XSetInputFocus(d, had, revert, CurrentTime); });
 }
 
 }  // namespace platform::backend

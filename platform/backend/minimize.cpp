@@ -22,7 +22,7 @@ bool MinimizeSurface(Surface* surface) {
     if (X11Window(surface->window, &d, &w)) {
         // A manager leaves an override-redirect window alone.
         XWindowAttributes own{};
-        if (!RootRedirected(d) || !XGetWindowAttributes(d, w, &own) || own.override_redirect) return false;
+        if (!AnyManagerRuns(d) || !XGetWindowAttributes(d, w, &own) || own.override_redirect) return false;
         XIconifyWindow(d, w, DefaultScreen(d));
         XFlush(d);
         return true;

@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <set>
 
 #include "backend/surface_impl.h"
 
@@ -44,25 +43,6 @@ void Add(::Window w) {
 }
 void Remove(::Window w) {
     if (auto at = Find(w); at != g_stack.end()) g_stack.erase(at);
-}
-
-// A surface kept on top that lies under another client's window, one ordinary enough to go under
-// it (not a menu or other pop-up, which are override-redirect), goes back on top where no window
-// manager keeps it there; `levels` are where the shown surfaces lie in the stack, from the bottom.
-void KeepOnTop(::Display* d, const std::vector<std::pair<size_t, Surface*>>& levels) {
-    std::set<::Window> ours;
-    for (const auto& [level, s] : levels) ours.insert(g_stack[level]);
-    for (const auto& [level, s] : levels) {
-        if (!s->topmost || (!s->unmanaged && WindowManagerRuns(d))) continue;
-        for (size_t over = level + 1; over < g_stack.size(); ++over) {
-            XWindowAttributes a{};
-            if (!ours.count(g_stack[over]) && XGetWindowAttributes(d, g_stack[over], &a) && a.map_state == IsViewable &&
-                !a.override_redirect) {
-                StackSurfaceOnTop(s);
-                break;
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -121,7 +101,7 @@ void ReportRestacks(const std::vector<Surface*>& surfaces) {
         levels.emplace_back(level, s);
     }
     std::sort(levels.begin(), levels.end());
-    KeepOnTop(d, levels);
+    KeepOnTop(d, g_stack, levels);
     std::vector<Surface*> topFirst;
     for (auto at = levels.rbegin(); at != levels.rend(); ++at) topFirst.push_back(at->second);
     if (g_restackHook) g_restackHook(topFirst);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"
@@ -42,7 +43,7 @@ bool OnWayland(SDL_Window* window);
 // Makes the owner set by SetSurfaceOwner the parent of a shown Wayland surface.
 void ParentToOwner(Surface* surface);
 // Hides each full-screen Wayland surface while an ordinary one that neither owns it nor is owned
-// by it is shown, and shows it again once none is (each pump).
+// by it is shown, and shows it again once none is (each pump; give_way.cpp).
 void GiveWayToOrdinary(const std::vector<Surface*>& surfaces);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
@@ -85,15 +86,22 @@ void NoteRestack(const _XEvent& event);
 // ... and tells the window system of surfaces restacked (the restack hook), once the pump is done,
 // having put a surface kept on top back there where no window manager keeps it; ...
 void ReportRestacks(const std::vector<Surface*>& surfaces);
+// Puts each topmost surface where no window manager keeps it on top back over another client's
+// window that lies over it; `stack` holds the root's children from the bottom, `levels` where the
+// shown surfaces lie in it (keep_on_top.cpp).
+void KeepOnTop(_XDisplay* display, const std::vector<unsigned long>& stack,
+               const std::vector<std::pair<size_t, Surface*>>& levels);
 // ... notes the focus leaving our windows (focus.cpp) ...
 void NoteFocus(const _XEvent& event);
 // ... and tells the window system where it went, when not to a window of ours (the focus-lost hook).
 void ReportFocusLost();
-// True while a window manager that follows EWMH runs (focus.cpp).
-bool WindowManagerRuns(_XDisplay* display);
-// True while any window manager runs, one without EWMH (twm) too: the client that redirects the
-// root's substructure (ICCCM) (focus.cpp).
-bool RootRedirected(_XDisplay* display);
+// True while a window manager that follows EWMH runs (managers.cpp) ...
+bool EwmhManagerRuns(_XDisplay* display);
+// ... and while any runs, one without EWMH (twm) too: the client that redirects the root's
+// substructure (ICCCM).
+bool AnyManagerRuns(_XDisplay* display);
+// Runs X requests that may name a window gone meanwhile (another client's); true when none failed.
+bool WithoutXErrors(_XDisplay* display, const std::function<void()>& requests);
 // Puts a shown surface over the others, as a window manager allows, without asking for the
 // keyboard (SDL_RaiseWindow has a manager activate it).
 void StackSurfaceOnTop(Surface* surface);
