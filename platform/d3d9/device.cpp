@@ -212,6 +212,8 @@ HRESULT Device::TakePresentParameters(D3DPRESENT_PARAMETERS* p) {
     *p = next;
     SetDefaultStates();
     cooperation_ = Cooperation::Ok;
+    // Taken: a later reset that asks for that size means it.
+    heldBeforeChange_[0] = heldBeforeChange_[1] = 0;
     // The back buffer starts black, not with what the renderbuffer happened to hold.
     Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     return D3D_OK;

@@ -131,7 +131,7 @@ private:
     bool fullScreen_ = false;
     Cooperation cooperation_ = Cooperation::Ok;
     bool displayLost_ = false;
-    UINT heldBeforeChange_[2] = {};  // the back buffer's size before FollowDisplay moved it
+    UINT heldBeforeChange_[2] = {};  // the back buffer's size before FollowDisplay moved it, until a reset takes it
     int listener_ = -1;
     bool inScene_ = false;
 
