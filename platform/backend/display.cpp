@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "backend/backend.h"
 #include "backend/connection.h"
@@ -29,6 +30,16 @@ std::vector<DisplayMode> SimulatedModes(int width, int height) {
         if (s[0] <= width && s[1] <= height && !(s[0] == width && s[1] == height))
             modes.push_back({s[0], s[1], 60});
     modes.push_back({width, height, 60});
+    return modes;
+}
+
+// The modes a display offers, however they were read (from SDL at the start, from RandR after a
+// change of the screen): largest first, each size and rate once, in the order SDL lists them.
+std::vector<DisplayMode> Offered(std::vector<DisplayMode> modes) {
+    const auto key = [](const DisplayMode& m) { return std::tuple(m.width, m.height, m.refreshRate); };
+    std::sort(modes.begin(), modes.end(), [&](const DisplayMode& a, const DisplayMode& b) { return key(a) > key(b); });
+    modes.erase(std::unique(modes.begin(), modes.end(), [&](const DisplayMode& a, const DisplayMode& b) { return key(a) == key(b); }),
+                modes.end());
     return modes;
 }
 
@@ -109,7 +120,7 @@ void LoadRealDisplays() {
             if (SDL_GetDisplayMode(i, m, &mode) == 0 && mode.w > 0 && mode.h > 0)
                 modes.push_back({mode.w, mode.h, mode.refresh_rate});
         }
-        if (!modes.empty()) d.modes = modes;
+        if (!modes.empty()) d.modes = Offered(std::move(modes));
         g_displays.push_back(d);
     }
     if (g_displays.empty())  // no video at all: one nominal screen keeps the geometry sane
@@ -198,6 +209,7 @@ void FollowOutputs(const std::vector<OutputState>& outputs) {
     for (Display& d : g_displays) {
         if (d.sdlIndex < 0 || d.sdlIndex >= static_cast<int>(outputs.size())) continue;
         const OutputState& output = outputs[static_cast<size_t>(d.sdlIndex)];
+        const std::vector<DisplayMode> modes = Offered(output.modes);
         const RECT& o = output.rect;
         const DisplayMode desktop{o.right - o.left, o.bottom - o.top, d.desktopMode.refreshRate};
         const int width = d.rect.right - d.rect.left, height = d.rect.bottom - d.rect.top;
@@ -205,9 +217,9 @@ void FollowOutputs(const std::vector<OutputState>& outputs) {
         const RECT rect = atDesktop ? o : RECT{o.left, o.top, o.left + width, o.top + height};
         if (desktop.width <= 0 || desktop.height <= 0 ||
             (std::memcmp(&rect, &d.rect, sizeof rect) == 0 && desktop.width == d.desktopMode.width &&
-             desktop.height == d.desktopMode.height && (output.modes.empty() || SameModes(output.modes, d.modes))))
+             desktop.height == d.desktopMode.height && (modes.empty() || SameModes(modes, d.modes))))
             continue;
-        if (!output.modes.empty()) d.modes = output.modes;
+        if (!modes.empty()) d.modes = modes;
         d.rect = rect;
         if (desktop.width != d.desktopMode.width || desktop.height != d.desktopMode.height)
             d.formerDesktops.push_back(d.desktopMode);
