@@ -16,12 +16,13 @@ double ShareOf(const Sway::Picture& p, const Sway::View& v, unsigned long rgb) {
 TEST(Sway, TheTestWindowShowsItsSceneAndEndsWithZeroOnTerm) {
     const struct {
         const char* what;
-        bool x11;  // through Xwayland
-    } cases[] = {{"natively", false}, {"through Xwayland", true}};
+        bool nested;  // in an Xvfb, else headless
+        bool x11;     // through Xwayland
+    } cases[] = {{"natively", false, false}, {"natively, sway in an Xvfb", true, false}, {"through Xwayland", false, true}};
     if (!Sway::Missing().empty()) GTEST_SKIP() << Sway::Missing();
     for (const auto& c : cases) {
-        ScratchFolder folder(std::string("sway_") + (c.x11 ? "x11" : "native"));
-        Sway sway(folder, {.xwayland = c.x11});
+        ScratchFolder folder(std::string("sway_") + (c.x11 ? "x11" : c.nested ? "nested" : "native"));
+        Sway sway(folder, {.nested = c.nested, .xwayland = c.x11});
         ASSERT_EQ(sway.error(), "") << c.what;
         Process& program = sway.Start("program", "/t", {}, c.x11);
         Sway::View view;
