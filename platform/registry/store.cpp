@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "kernel/termination.h"
 #include "platform/testing/registry.h"
 #include "registry/registry_file.h"
 #include "registry/write_lock.h"
@@ -90,6 +91,9 @@ bool Write(const std::string& file, const std::function<bool(RegistryText&)>& ch
     // The lock lives in its own file: the data file is replaced on every write.
     WriteLock lock;
     if (!lock.Take(file + ".lock", kLockPatience, error)) return false;
+    // A signal that ends the program meanwhile waits: no new copy is left half made, nor the old
+    // one kept aside with none in its place.
+    platform::kernel::TerminationHold hold;
     std::string target;
     if (!FinalTarget(file, &target, error)) return false;
     FileContent content = ReadFile(target);

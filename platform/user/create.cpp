@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "kernel/termination.h"
 #include "platform/winbase.h"
 #include "user/composite.h"
 #include "user/foreign.h"
@@ -119,7 +120,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         backend::SetSurfaceTitle(w->surface, w->text);
         if (w->owner) backend::SetSurfaceOwner(w->surface, w->owner->surface);
         RegisterTopLevel(w);
-        InstallSignalHandlers();
+        platform::kernel::DeferTermination();  // a signal now closes the main window
     }
 
     CREATESTRUCTA cs{param, instance, menu, parentHandle, height, width, y, x, static_cast<LONG>(style),

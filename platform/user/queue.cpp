@@ -2,9 +2,9 @@
 #include "user/queue.h"
 
 #include <algorithm>
-#include <csignal>
 #include <deque>
 
+#include "kernel/termination.h"
 #include "user/foreign.h"
 #include "user/input.h"
 #include "platform/winbase.h"
@@ -21,7 +21,6 @@ std::deque<Input> g_input;
 bool g_quit = false;
 WPARAM g_quitCode = 0;
 DWORD g_messageTime = 0;
-volatile std::sig_atomic_t g_signal = 0;
 
 struct Timer {
     HWND window;
@@ -52,11 +51,8 @@ Window* NeedsPaint(Window* w, HWND filter) {
     return nullptr;
 }
 
-void OnSignal(int) { g_signal = 1; }
-
 void HandleSignal() {
-    if (!g_signal) return;
-    g_signal = 0;
+    if (!platform::kernel::TakeTerminationRequest()) return;
     // A killed saver closes its main window and leaves through its own shutdown path. The quit
     // behind the close ends every modal loop that runs meanwhile, as if it were cancelled.
     if (Window* main = MainWindow()) PostMessageA(Handle(main), WM_CLOSE, 0, 0);
@@ -88,17 +84,6 @@ void ForgetWindow(Window* w) {
     }
     g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [h](const Timer& t) { return t.window == h; }), g_timers.end());
     w->update.clear();
-}
-
-void InstallSignalHandlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 void RunModalLoop(const std::function<bool()>& done, const std::function<void()>& idle) {

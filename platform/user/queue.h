@@ -20,7 +20,4 @@ void RunModalLoop(const std::function<bool()>& done, const std::function<void()>
 // Processes every message that is waiting, without blocking.
 void DrainQueue();
 
-// Installs the SIGTERM/SIGINT handlers that turn into WM_CLOSE for the main window.
-void InstallSignalHandlers();
-
 }  // namespace platform::user

@@ -1,6 +1,6 @@
 // The program as a user starts it, on an X server of the test's own (Xvfb without a window
 // manager): no display to open, the server going away as a run starts and under it, a preview id
-// that names no window, and the end of a run on SIGTERM.
+// that names no window, and the end of a run on SIGTERM or SIGINT, as it starts and under way.
 #include "program_run.h"
 
 #include <X11/Xutil.h>
@@ -71,6 +71,33 @@ TEST(Program, TheServerGoingAsTheRunStartsEndsItWithOneLine) {
         EXPECT_TRUE(lines == std::vector<std::string>{"oceliva: cannot open display \"" + display + "\""} ||
                     lines == std::vector<std::string>{"oceliva: lost the connection to display \"" + display + "\""})
             << ms << " ms: " << err;
+    }
+}
+
+// A signal ends a run with 0 through its shutdown whenever it comes: before the first window (the
+// display not yet open, then SDL's start), with the window up as the scene and the device are
+// made, and with the scene running; the settings are not left with a new copy half made.
+TEST(Program, ASignalAsTheRunStartsEndsItWithZero) {
+    ScratchFolder folder("program");
+    XServer server(folder);
+    ASSERT_NE(server.name(), nullptr) << ReadFile(folder.path() / "xvfb.txt");
+    struct Case {
+        int signal;
+        int ms;
+    };
+    for (const Case& c : {Case{SIGTERM, 50}, Case{SIGTERM, 100}, Case{SIGTERM, 200}, Case{SIGTERM, 300},
+                          Case{SIGTERM, 500}, Case{SIGTERM, 800}, Case{SIGINT, 100}}) {
+        const std::string what = std::string("SIG") + sigabbrev_np(c.signal) + " at " + std::to_string(c.ms) + " ms";
+        const std::filesystem::path run = folder.path() / (sigabbrev_np(c.signal) + std::to_string(c.ms));
+        auto program = Start(run, server.name(), "/s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
+        program->Signal(c.signal);
+        ASSERT_TRUE(program->Wait(60)) << what << ": still running a minute after the signal";
+        EXPECT_EQ(Describe(program->status()), "exit 0") << what;
+        const std::string err = ReadFile(run / "stderr.txt");
+        EXPECT_TRUE(ProgramLines(err).empty()) << what << ": " << err;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(run / "config"))
+            EXPECT_EQ(file.path().filename().string().find(".new-"), std::string::npos) << what << ": " << file.path();
     }
 }
 
