@@ -94,6 +94,13 @@ void SetSurfaceOwner(Surface* surface, Surface* owner);
 // The full-screen state a compositor gives a surface over its whole display, the one at `display`
 // (Wayland; on X11 see SetSurfaceManaged); null makes it an ordinary window again.
 void SetSurfaceFullScreen(Surface* surface, const RECT* display);
+// True while the compositor draws the surface's frame and caption, so that the window draws none of
+// its own: on Wayland where it configures server-side decorations for it (sway, for a window it
+// tiles); never on X11, where our windows ask every manager for none.
+bool SurfaceDecorated(Surface* surface);
+// A surface the user cannot size (a dialog): on Wayland it shows with its size as its least and
+// most, and a tiling compositor floats it at that size. Before it is first shown.
+void SetSurfaceFixedSize(Surface* surface, bool fixed);
 // A surface no window manager frames, places or focuses: a pop-up that is never activated (a
 // drop-down list). Before it is first shown.
 void KeepSurfaceFromWindowManager(Surface* surface);

@@ -98,6 +98,12 @@ Surface* NewSurface(SDL_Window* window) {
 
 bool IsMainSurface(Surface* surface) { return surface == g_main; }
 
+Surface* SurfaceOfWindow(SDL_Window* window) {
+    for (Surface* s : g_surfaces)
+        if (s->window == window) return s;
+    return nullptr;
+}
+
 void ResetPresentCounts() {
     for (Surface* s : g_surfaces) s->presents = 0;
 }
@@ -163,11 +169,13 @@ void ShowSurface(Surface* surface, bool visible) {
     if (!surface || ShowOverlay(surface, visible) || ShowUnmanaged(surface, visible)) return;
     if (visible) {
         ShowWithoutFocus(surface->window);
+        HoldFixedSizeAsShown(surface);
         ParentToOwner(surface);
         StackOverUnmanaged(surface);
     } else {
         surface->yielded = false;
         ReleaseOrphanedWindow(surface);
+        ForgetDecoration(surface);
         SDL_HideWindow(surface->window);
     }
 }

@@ -32,10 +32,17 @@ struct Surface {
     bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
     bool topmost = false;    // kept over other clients' windows (RaiseSurface)
     bool yielded = false;    // Wayland, full screen: hidden by GiveWayToOrdinary, shown again by it
+    bool fixedSize = false;  // the user cannot size it (SetSurfaceFixedSize)
+    // Wayland: the compositor draws its frame (server-side decoration), as it last configured
+    // through SDL's decoration object, which is held while the surface shows.
+    bool decorated = false;
+    struct wl_proxy* decoration = nullptr;
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
 Surface* NewSurface(SDL_Window* window);
+// The surface of an SDL window; null for none.
+Surface* SurfaceOfWindow(SDL_Window* window);
 // The X11 display and window of an SDL window; false on another video driver.
 bool X11Window(SDL_Window* window, _XDisplay** display, unsigned long* x11);
 // True when the window is on SDL's Wayland driver.
@@ -54,6 +61,14 @@ void HandMovesToCompositor(Surface* surface);
 void ShiftWithNewSize(Surface* surface, int dx, int dy);
 // On Wayland tells the compositor the size just set as the surface's limits (size_limits.cpp).
 void HoldToNewSize(Surface* surface);
+// On Wayland, as a surface of a fixed size shows, tells its size as its limits before its first
+// frame (fixed_size.cpp) ...
+void HoldFixedSizeAsShown(Surface* surface);
+// ... and asks again for the decoration SDL asked for, its own, waiting for the answer
+// (decoration.cpp); nothing while SDL holds no decoration object for it.
+void AskForOwnDecorationAgain(Surface* surface);
+// SDL destroys the decoration object of a window it hides.
+void ForgetDecoration(Surface* surface);
 // Called by Present of the main surface with the drawn frame bound.
 void CaptureIfDue(Surface* surface);
 bool IsMainSurface(Surface* surface);

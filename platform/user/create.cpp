@@ -114,6 +114,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             w->rect = RECT{x, y, x + width, y + height};
             w->surface = backend::CreateSurface(w->rect, false);
             if (exStyle & WS_EX_NOACTIVATE) backend::KeepSurfaceFromWindowManager(w->surface);
+            backend::SetSurfaceFixedSize(w->surface, HasCaption(style) && !(style & WS_THICKFRAME));
         }
         w->canvas.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         UpdateSurfaceIcon(w);

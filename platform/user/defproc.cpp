@@ -68,7 +68,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCCALCSIZE: {
         auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
         if (p) {
-            RECT in = FrameInsets(w->style, w->exStyle);
+            RECT in = OwnFrameInsets(w);
             p->rgrc[0] = RECT{p->rgrc[0].left + in.left, p->rgrc[0].top + in.top, p->rgrc[0].right - in.right, p->rgrc[0].bottom - in.bottom};
         }
         return 0;

@@ -35,7 +35,7 @@ struct Painter {
 };
 
 RECT CaptionRect(const Window* w) {
-    RECT in = FrameInsets(w->style, w->exStyle);
+    RECT in = OwnFrameInsets(w);
     int width = w->rect.right - w->rect.left;
     return RECT{in.left, in.left, width - in.right, in.left + kCaptionHeight - 1};
 }
@@ -106,7 +106,7 @@ void DrawNonClient(Window* w) {
     Painter p{dc};
     const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     RECT all{0, 0, width, height};
-    RECT in = FrameInsets(w->style, w->exStyle);
+    RECT in = OwnFrameInsets(w);
     if (in.left >= 2) {
         p.Fill(all, GetSysColor(COLOR_BTNFACE));
         p.Edge(all, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
@@ -116,7 +116,7 @@ void DrawNonClient(Window* w) {
         FrameRect(dc, &all, b);
         DeleteObject(b);
     }
-    if (HasCaption(w->style)) {
+    if (HasCaption(w->style) && in.top > in.left) {  // a caption of its own
         RECT c = CaptionRect(w);
         bool active = ActiveWindowRef() == w;
         COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -171,7 +171,7 @@ LRESULT HitTest(Window* w, POINT screen) {
     if (PtInRect(&c, p)) return HTCLIENT;
     if (w->parent) return HTBORDER;
     const int width = s.right - s.left, height = s.bottom - s.top;
-    RECT in = FrameInsets(w->style, w->exStyle);
+    RECT in = OwnFrameInsets(w);
     if (w->style & WS_THICKFRAME) {
         const int corner = kCaptionHeight + in.left;
         bool left = p.x < in.left, right = p.x >= width - in.right, top = p.y < in.left, bottom = p.y >= height - in.bottom;

@@ -101,7 +101,7 @@ void InvalidateAll(Window* w, bool erase) {
 
 void RedrawFrame(Window* w) {
     if (!w->visible || w->minimized) return;
-    RECT in = FrameInsets(w->style, w->exStyle);
+    RECT in = OwnFrameInsets(w);
     if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
     Window* top = TopLevelOf(w);
     bool clientDirty = top->canvas.dirty;

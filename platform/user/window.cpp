@@ -149,8 +149,13 @@ RECT FrameInsets(DWORD style, DWORD exStyle) {
     return RECT{f, f + caption, f, f};
 }
 
+RECT OwnFrameInsets(const Window* w) {
+    if (!w->parent && backend::SurfaceDecorated(w->surface)) return RECT{};
+    return FrameInsets(w->style, w->exStyle);
+}
+
 RECT ClientInWindow(const Window* w) {
-    RECT in = FrameInsets(w->style, w->exStyle);
+    RECT in = OwnFrameInsets(w);
     RECT r{in.left, in.top, (w->rect.right - w->rect.left) - in.right, (w->rect.bottom - w->rect.top) - in.bottom};
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;

@@ -52,6 +52,9 @@ Window* MainWindow();
 // Frame thickness and caption of a style: left, top (caption included), right, bottom.
 RECT FrameInsets(DWORD style, DWORD exStyle);
 bool HasCaption(DWORD style);
+// The frame and caption the window draws itself: its style's, or none for a top-level window whose
+// frame the compositor draws (Wayland's server-side decorations).
+RECT OwnFrameInsets(const Window* w);
 // The client area relative to the window rectangle's top-left.
 RECT ClientInWindow(const Window* w);
 // The window's position inside its top-level window's canvas.

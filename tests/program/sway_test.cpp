@@ -34,4 +34,58 @@ TEST(Sway, TheTestWindowShowsItsSceneAndEndsWithZeroOnTerm) {
     }
 }
 
+// The share of a band of the window's top rows, below its frame and clear of its icon and
+// buttons, that is of a caption's blue (ours runs from dark to light blue).
+double CaptionBlue(const Sway::Picture& p, const Sway::View& v) {
+    int blue = 0, all = 0;
+    for (int y = v.SurfaceY() + 5; y < std::min(p.height, v.SurfaceY() + 17); ++y)
+        for (int x = v.SurfaceX() + 25; x < std::min(p.width, v.SurfaceX() + v.ownWidth - 45); ++x, ++all) {
+            const unsigned long c = p.At(x, y);
+            blue += c != Sway::kDesktop && (c & 0xFF) > ((c >> 16) & 0xFF) + 40;
+        }
+    return all ? double(blue) / all : 0;
+}
+
+// sway decorates a window it tiles, whatever the window asked for, and floats one whose least and
+// most sizes are the same, at that size, leaving it to decorate itself: the test window draws no
+// caption of its own, the settings sheet alone (not owned, so nothing else floats it) floats at
+// its own size with its own caption and no title bar of sway's.
+TEST(Sway, TiledOurWindowsDrawNoCaptionAndAFixedSizeOneFloatsWithItsOwn) {
+    if (!Sway::Missing().empty()) GTEST_SKIP() << Sway::Missing();
+    const struct {
+        const char* args;
+        const char* type;
+        bool ownCaption;
+    } cases[] = {{"/t", "con", false}, {"/c", "floating_con", true}};
+    for (const auto& c : cases) {
+        ScratchFolder folder(std::string("sway_deco") + (c.args + 1));
+        Sway sway(folder, {});
+        ASSERT_EQ(sway.error(), "") << c.args;
+        Process& program = sway.Start("program", c.args);
+        Sway::View view;
+        ASSERT_TRUE(sway.WaitForView(kTitle, &view)) << c.args << ": no view: " << ReadFile(folder.path() / "program.txt");
+        // Drawn once its own frame or scene shows where the window is.
+        double blue = 0;
+        ASSERT_TRUE(Eventually([&] {
+            if (!sway.WaitForView(kTitle, &view, 0) || view.ownWidth < 100) return false;
+            const Sway::Picture shot = sway.Shot();
+            blue = CaptionBlue(shot, view);
+            return ShareOf(shot, view, Sway::kDesktop) < 0.05;
+        })) << c.args << ": the window never showed";
+        EXPECT_EQ(view.type, c.type) << c.args;
+        if (c.ownCaption) {
+            EXPECT_EQ(view.border, "csd") << c.args << ": sway draws a title bar";
+            EXPECT_EQ(view.width, view.ownWidth) << c.args << ": not at its own size";
+            EXPECT_EQ(view.height, view.ownHeight) << c.args << ": not at its own size";
+            EXPECT_GT(blue, 0.9) << c.args << ": no caption of its own";
+        } else {
+            EXPECT_EQ(view.border, "normal") << c.args << ": no title bar of sway's";
+            EXPECT_LT(blue, 0.3) << c.args << ": a caption of its own under sway's";
+        }
+        program.Signal(SIGTERM);
+        ASSERT_TRUE(program.Wait(30)) << c.args;
+        EXPECT_EQ(Describe(program.status()), "exit 0") << c.args;
+    }
+}
+
 }  // namespace
