@@ -151,10 +151,12 @@ bool StartVideo() {
         return false;
     }
     // SDL would fall back to its headless drivers and run on, invisible: those are for tests,
-    // which ask for them. Wayland only when its display is named (it guesses one otherwise).
+    // which ask for them. Wayland only when its display is named (it guesses one otherwise), and
+    // then first: a Wayland session names Xwayland's display too, which is only its stand-in for
+    // X11 clients. X11 when no compositor answers.
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
     if (x && *x) XSetIOErrorHandler(LostConnection);  // the server may go while SDL starts on it
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (x && *x) EndProgram(std::string("cannot open display \"") + x + "\"");

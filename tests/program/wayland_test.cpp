@@ -185,6 +185,29 @@ TEST_F(Weston, TheCompositorGoingEndsTheRunWithOneLine) {
         << err;
 }
 
+// A Wayland session names Xwayland's display as well (here the Xvfb weston draws into): the window
+// is the compositor's all the same, and an X11 one only when X11 is asked for.
+TEST_F(Weston, WithBothDisplaysNamedTheWindowIsTheCompositorsUnlessX11IsAskedFor) {
+    const std::string display = std::string("DISPLAY=") + server_.name();
+    const struct {
+        const char* what;
+        std::vector<std::string> extra;
+        bool wayland;
+    } cases[] = {{"DISPLAY and WAYLAND_DISPLAY", {display}, true},
+                 {"and SDL_VIDEODRIVER=x11", {display, "SDL_VIDEODRIVER=x11"}, false}};
+    for (const auto& c : cases) {
+        std::vector<std::string> extra = c.extra;
+        extra.push_back("WAYLAND_DEBUG=client");
+        Run("/t", extra);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(!ViewableNamed(x_, kTitle).empty(), !c.wayland) << c.what << ": an X11 window";
+        EXPECT_EQ(Logged("xdg_surface", "get_toplevel") > 0, c.wayland) << c.what << ": a Wayland window";
+        program_->Signal(SIGTERM);
+        ASSERT_TRUE(program_->Wait(30)) << c.what;
+        EXPECT_EQ(Describe(program_->status()), "exit 0") << c.what;
+    }
+}
+
 // Two outputs of the saver's smallest mode, side by side on the Xvfb in two windows of weston's;
 // outputs_[0] shows the compositor's first output, the scene's.
 class TwoOutputs : public Weston {
