@@ -140,9 +140,10 @@ void SetSurfaceMoveHook(std::function<bool(Surface*, int x, int y)> pressMoves);
 // window manager, another client or this program), with the shown surfaces as they lie on the
 // screen, top first (X11).
 void SetRestackHook(std::function<void(const std::vector<Surface*>& topFirst)> hook);
-// Called from PumpEvents when the keyboard focus has left the program's windows (X11): `unclaimed`
+// Called from PumpEvents when the keyboard focus has left the program's windows: `unclaimed` (X11)
 // when it went to nobody, or to the root, and no window manager runs to hand it to anyone (one
-// that ended, a client that let go of it); otherwise another client or the manager has it.
+// that ended, a client that let go of it); otherwise another client, the manager or the compositor
+// has it.
 void SetFocusLostHook(std::function<void(bool unclaimed)> hook);
 
 // Hands every pending SDL event to the handler (the window system turns them into messages).

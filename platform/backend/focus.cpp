@@ -42,6 +42,10 @@ void ReportFocusLost() {
 
 void SetFocusLostHook(std::function<void(bool unclaimed)> hook) { g_focusLostHook = std::move(hook); }
 
+void TellFocusLost(bool unclaimed) {
+    if (g_focusLostHook) g_focusLostHook(unclaimed);
+}
+
 void FocusSurface(Surface* surface) {
     if (!surface || surface->foreignParent) return;  // the preview leaves the focus to its host
     ::Display* d = nullptr;

@@ -267,6 +267,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
             FollowScreen(*e.syswm.msg);
         } else {
             ReportRestore(e, handler);
+            NoteKeyboardLeave(e);
             handler(&e);
         }
     }
@@ -274,6 +275,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
     GiveWayToOrdinary(g_surfaces);
     ReportRestacks(g_surfaces);
     ReportFocusLost();
+    ReportKeyboardLeave(g_surfaces);
 }
 
 void WaitEvents(int milliseconds) {

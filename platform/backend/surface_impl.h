@@ -110,6 +110,12 @@ void KeepOnTop(_XDisplay* display, const std::vector<unsigned long>& stack,
 void NoteFocus(const _XEvent& event);
 // ... and tells the window system where it went, when not to a window of ours (the focus-lost hook).
 void ReportFocusLost();
+// Tells the window system the keyboard has left the program's windows (the focus-lost hook).
+void TellFocusLost(bool unclaimed);
+// Notes the keyboard leaving a Wayland window of ours (keyboard_leave.cpp) ...
+void NoteKeyboardLeave(const SDL_Event& event);
+// ... and, once the pump is done, tells the window system when no window of ours has it.
+void ReportKeyboardLeave(const std::vector<Surface*>& surfaces);
 // True while a window manager that follows EWMH runs (managers.cpp) ...
 bool EwmhManagerRuns(_XDisplay* display);
 // ... and while any runs, one without EWMH (twm) too: the client that redirects the root's

@@ -594,4 +594,48 @@ TEST_F(Weston, EdgeDragsOfTheTestWindowMoveTheEdgeDragged) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
+// The share of grey pixels (red, green and blue alike) in the caption's lowest rows but one, below
+// its title and left of its buttons: the inactive caption is grey, the active one blue.
+double GreyInCaption(::Display* x, ::Window output, const Scene& s) {
+    XImage* shot = XGetImage(x, output, s.left + 20, s.top - 3, static_cast<unsigned>(s.Width() - 65), 1, AllPlanes, ZPixmap);
+    if (!shot) return 0;
+    int grey = 0;
+    for (int px = 0; px < shot->width; ++px) {
+        const unsigned long p = XGetPixel(shot, px, 0);
+        grey += ((p >> 16) & 0xFF) == ((p >> 8) & 0xFF) && ((p >> 8) & 0xFF) == (p & 0xFF);
+    }
+    const double share = double(grey) / shot->width;
+    XDestroyImage(shot);
+    return share;
+}
+
+// While another client has the keyboard the caption is inactive, as on X11, and a click gives the
+// keyboard back and lights it again. The terminal opens on the second output, under the pointer,
+// where it covers nothing of the test window's.
+TEST_F(TwoOutputs, TheCaptionIsInactiveWhileATerminalHasTheKeyboard) {
+    if (!WESTON_TERMINAL) GTEST_SKIP() << "weston-terminal is not installed";
+    Run("/t", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
+    Scene scene;
+    ASSERT_TRUE(Settled(x_, outputs_[0], &scene)) << "no test window on the first output";
+    EXPECT_TRUE(Eventually([&] { return GreyInCaption(x_, outputs_[0], scene) < 0.1; }, 10)) << "inactive with the keyboard";
+    Xdo("mousemove --window " + std::to_string(outputs_[1]) + " 320 240");
+    Process terminal({WESTON_TERMINAL},
+                     {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_.string(), std::string("WAYLAND_DISPLAY=") + kSocket,
+                      "HOME=" + folder_.path().string()},
+                     (folder_.path() / "terminal.txt").string());
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "leave") > 0; })) << "the terminal never took the keyboard";
+    EXPECT_TRUE(Eventually([&] { return GreyInCaption(x_, outputs_[0], scene) > 0.9; }, 10))
+        << "the caption is " << GreyInCaption(x_, outputs_[0], scene) * 100 << "% grey while the terminal has the keyboard";
+    const int entered = Logged("wl_keyboard", "enter");
+    Xdo("mousemove --window " + std::to_string(outputs_[0]) + " " + std::to_string((scene.left + scene.right) / 2) + " " +
+        std::to_string((scene.top + scene.bottom) / 2) + " sleep 0.5 click 1");
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > entered; })) << "the click gave back no keyboard";
+    EXPECT_TRUE(Eventually([&] { return GreyInCaption(x_, outputs_[0], scene) < 0.1; }, 10)) << "inactive after the click";
+    Key("Escape");
+    ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
 }  // namespace
