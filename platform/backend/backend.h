@@ -68,9 +68,11 @@ void SetSurfaceSizing(Surface* surface, bool sizing);
 // manager put it in (0, 0 in a foreign window), and the surface's own size.
 RECT GetSurfaceRect(Surface* surface);
 void ShowSurface(Surface* surface, bool visible);
-// Asks the window manager or compositor to iconify the surface, which shows until it does; the
-// window system hears of it, and of the surface restored, as SDL's MINIMIZED and RESTORED. False
-// where nothing can iconify it (no window manager, or one that leaves the surface alone).
+// Asks the window manager or compositor to iconify the surface, which shows until it does. The
+// window system hears that it did, and of the surface restored, as SDL's MINIMIZED and RESTORED:
+// on X11 once the manager has made it iconic, on Wayland once the compositor has taken the keyboard
+// from it; one left on the screen (a manager or compositor that does not iconify, or none at all)
+// is not minimized. True where nothing would tell (SDL's other drivers): it counts as iconified.
 bool MinimizeSurface(Surface* surface);
 // A topmost surface is kept over other clients' windows: by a window manager that keeps windows
 // above (EWMH), or else by the window system, which puts it back on top when one is raised over it.

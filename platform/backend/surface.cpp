@@ -265,8 +265,8 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
         if (e.type == SDL_SYSWMEVENT) {
             FollowWindowManager(*e.syswm.msg);
             FollowScreen(*e.syswm.msg);
-        } else {
-            ReportRestore(e, handler);
+            FollowIconicState(*e.syswm.msg, handler);
+        } else if (FollowMinimize(e, handler)) {
             NoteKeyboardLeave(e);
             handler(&e);
         }

@@ -37,6 +37,8 @@ struct Surface {
     // through SDL's decoration object, which is held while the surface shows.
     bool decorated = false;
     struct wl_proxy* decoration = nullptr;
+    Uint32 iconifyBy = 0;    // Wayland: asked to minimize, and minimized if the keyboard leaves it before then (ticks)
+    bool iconified = false;  // Wayland: reported minimized, and not yet back
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -138,8 +140,11 @@ bool InManagerFrame(Surface* surface);
 void MoveFrame(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
-// Hands the handler a RESTORED event first where the event brings a surface back from a minimize
-// nothing else tells of (minimize.cpp).
-void ReportRestore(const SDL_Event& event, const std::function<void(const void*)>& handler);
+// Hands the handler what an event tells of a minimize SDL does not report (minimize.cpp): on Wayland
+// the keyboard taken from a surface just asked to minimize, and input reaching one reported
+// minimized; false for SDL's MINIMIZED of an X11 surface the manager has not iconified.
+bool FollowMinimize(const SDL_Event& event, const std::function<void(const void*)>& handler);
+// ... and, among X11's events, the manager's iconifying a surface it has unmapped.
+void FollowIconicState(const SDL_SysWMmsg& message, const std::function<void(const void*)>& handler);
 
 }  // namespace platform::backend

@@ -67,7 +67,8 @@ BOOL ShowWindow(HWND handle, int command) {
                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | (activate && !w->minimized ? 0 : SWP_NOACTIVATE));
         if (!FromHandle(handle)) return wasVisible;
     }
-    // Where nothing can iconify it, the window stays as it is, not frozen on the screen with nobody to restore it.
+    // Minimized once the manager or compositor has taken it off the screen, as the backend tells: one
+    // left there is not frozen on the screen with nobody to restore it.
     if (minimize && (!w->surface || backend::MinimizeSurface(w->surface))) SetMinimized(w, true);
     if (restore && FromHandle(handle)) SetMinimized(w, false);
     if (activate && FromHandle(handle) && !w->minimized) ActivateWindow(w);

@@ -655,9 +655,10 @@ TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
 }
 
 // Minimized, a window is the window manager's to iconify (another client that redirects the root's
-// substructure here, as a manager does): it is asked to (ICCCM's WM_CHANGE_STATE), the window stays
-// mapped until it does, and comes back restored when the manager maps it again. With no manager
-// the window stays as it was.
+// substructure here, as a manager does): it is asked to (ICCCM's WM_CHANGE_STATE), and the window is
+// minimized only once the manager has made it iconic, unmapped with WM_STATE saying so, and restored
+// when the manager maps it again. A manager that leaves it alone (dwm, i3), or unmaps it for
+// something else, leaves it restored and running; with no manager it stays as it was.
 TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
@@ -681,8 +682,14 @@ TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
     XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask | SubstructureNotifyMask);
     XSync(manager, False);
     const Atom changeState = XInternAtom(manager, "WM_CHANGE_STATE", False);
+    const Atom wmState = XInternAtom(manager, "WM_STATE", False);
+    auto setState = [&](long state) {
+        const long data[2] = {state, None};
+        XChangeProperty(manager, ours, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(data), 2);
+        XSync(manager, False);
+    };
+    setState(NormalState);
     ShowWindow(window, SW_MINIMIZE);
-    EXPECT_TRUE(IsIconic(window));
     bool asked = false;
     for (int i = 0; i < 2000 && !asked; ++i, Sleep(5))
         for (XEvent e{}; !asked && XPending(manager);) {
@@ -691,11 +698,16 @@ TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
                     e.xclient.data.l[0] == IconicState;
         }
     EXPECT_TRUE(asked) << "the manager was not asked to iconify the window";
+    PumpFor(500);  // the manager leaves it alone
+    EXPECT_FALSE(IsIconic(window)) << "minimized while the manager left it on the screen";
     EXPECT_TRUE(mapped()) << "withdrawn";
-    XUnmapWindow(manager, ours);  // iconified
+    XUnmapWindow(manager, ours);  // as for another desktop
     XSync(manager, False);
-    Recorder::Pump();
-    EXPECT_TRUE(IsIconic(window));
+    PumpFor(500);
+    EXPECT_FALSE(IsIconic(window)) << "minimized by an unmap alone";
+    setState(IconicState);  // iconified, as twm does it: the state after the unmap
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; })) << "not minimized once iconic";
+    setState(NormalState);
     XMapWindow(manager, ours);  // and restored
     XSync(manager, False);
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(window); })) << "not restored";

@@ -30,9 +30,9 @@ protected:
         x_ = XOpenDisplay(server_.name());
         ASSERT_NE(x_, nullptr);
         XSetErrorHandler(IgnoreXError);
-        // Ready once its desktop shell has drawn the panel.
+        // Ready once its desktop shell has drawn the panel (the kiosk shell draws nothing).
         ASSERT_TRUE(Eventually([&] {
-            return std::filesystem::exists(runtime_ / kSocket) && (output_ = Output()) != 0 && BlackAtTheTop() < 0.5;
+            return std::filesystem::exists(runtime_ / kSocket) && (output_ = Output()) != 0 && (!panel_ || BlackAtTheTop() < 0.5);
         }, 60)) << "weston did not start: " << ReadFile(folder_.path() / "weston.txt");
         // Weston takes the pointer where it comes into an output's window and follows its moves from
         // there: one already inside as weston started (the screen's middle) pressed where weston
@@ -129,6 +129,7 @@ protected:
     std::vector<std::string> westonOptions_;  // set by a derived fixture before SetUp
     // Weston's GL renderer paints an output nothing covers; the pixman one leaves it as it was.
     bool pixman_ = true;
+    bool panel_ = true;  // the desktop shell's, along the top
     ScratchFolder folder_{"wayland"};
     // Wide enough for two outputs of the saver's smallest mode side by side.
     XServer server_{folder_, {XVFB, "-nolisten", "tcp", "-screen", "0", "1320x768x24"}, {"PATH=/usr/bin:/bin"}, "xvfb.txt"};
@@ -633,6 +634,37 @@ TEST_F(TwoOutputs, TheCaptionIsInactiveWhileATerminalHasTheKeyboard) {
         std::to_string((scene.top + scene.bottom) / 2) + " sleep 0.5 click 1");
     ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > entered; })) << "the click gave back no keyboard";
     EXPECT_TRUE(Eventually([&] { return GreyInCaption(x_, outputs_[0], scene) < 0.1; }, 10)) << "inactive after the click";
+    Key("Escape");
+    ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The kiosk shell leaves every window on the screen, full size, and ignores a request to minimise
+// one: the test window asked to goes on drawing, and ends with Esc.
+class Kiosk : public Weston {
+protected:
+    Kiosk() {
+        westonOptions_ = {"--shell=kiosk-shell.so"};
+        panel_ = false;
+    }
+};
+
+TEST_F(Kiosk, TheMinimiseButtonLeavesTheTestWindowRunning) {
+    Run("/t", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
+    Scene before;
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
+    // The window's caption along the top of the output, its minimise button 27 pixels in from the
+    // scene's right edge; weston follows the pointer from where it comes into its window.
+    XWindowAttributes output{};
+    XGetWindowAttributes(x_, output_, &output);
+    Xdo("mousemove 10 " + std::to_string(output.height + 10) + " sleep 0.2 mousemove " + std::to_string(before.right - 27) + " 11");
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_pointer", "enter") > 0; })) << "the pointer never came";
+    Xdo("click 1");
+    ASSERT_TRUE(Eventually([&] { return Logged("xdg_toplevel", "set_minimized") == 1; }, 10)) << "not asked to minimise";
+    const Scene shown = SceneOn(x_, output_);
+    EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != shown.pixels; }, 10)) << "no frames after the button";
     Key("Escape");
     ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
