@@ -80,8 +80,9 @@ void RaiseSurface(Surface* surface, bool topmost);
 // Puts a shown surface directly over another (an owned window over its owner), as a window
 // manager allows, without asking for the keyboard (SDL_RaiseWindow has a manager activate it).
 void StackSurfaceOver(Surface* surface, Surface* below);
-// Gives the surface the keyboard focus (the window system's active window has it). A surface
-// that is shown does not take it by itself.
+// Gives the surface the keyboard focus (the window system's active window has it), as the window
+// manager allows: one without EWMH (twm) gives it itself, and only another surface of ours hands it
+// on. A surface that is shown does not take it by itself.
 void FocusSurface(Surface* surface);
 void SetSurfaceCursorVisible(bool visible);
 // The drawable's size in pixels.

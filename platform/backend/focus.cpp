@@ -1,6 +1,7 @@
-// The keyboard focus of surfaces. With a window manager it is asked to activate a window; without
-// one, or for a window it does not manage, nobody moves the X input focus but this program, and
-// SDL hands it to every window it maps without a manager.
+// The keyboard focus of surfaces. A window manager that follows EWMH is asked to activate a window;
+// one that does not (twm) gives the focus itself, which the program only moves between its own
+// windows; without one, or for a window no manager manages, nobody moves it but this program. SDL
+// hands it to every window it maps where it found no EWMH manager.
 #include <X11/Xlib.h>
 
 #include <utility>
@@ -14,6 +15,11 @@ namespace {
 // itself (the root hears of those); a keyboard grab's comings and goings are not the focus's.
 ::Display* g_focusMoved = nullptr;
 std::function<void(bool)> g_focusLostHook;
+// The program holds the focus: a window of ours was given it, and it has not been seen elsewhere
+// since; a window of ours hidden with it leaves it with nobody, still the program's to hand on.
+bool g_holding = false;
+
+bool Nobody(::Display* d, ::Window focus) { return focus == None || focus == PointerRoot || focus == DefaultRootWindow(d); }
 
 }  // namespace
 
@@ -25,19 +31,20 @@ void NoteFocus(const XEvent& e) {
     const bool fromOurs = e.type == FocusOut && f.detail != NotifyInferior && f.detail != NotifyPointer &&
                           SurfaceOfX11Window(f.window);
     if (toNobody || fromOurs) g_focusMoved = f.display;
+    if (e.type == FocusIn && f.detail != NotifyPointer && SurfaceOfX11Window(f.window)) g_holding = true;
 }
 
 // Where the focus is once the pump is done: another client may have taken it meanwhile, or a window
 // of ours. Left with nobody, it is unclaimed only when no manager runs to hand it to anyone.
 void ReportFocusLost() {
     ::Display* d = std::exchange(g_focusMoved, nullptr);
-    if (!d || !g_focusLostHook) return;
+    if (!d) return;
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
     if (SurfaceOfX11Window(focus)) return;
-    const bool nobody = focus == None || focus == PointerRoot || focus == DefaultRootWindow(d);
-    g_focusLostHook(nobody && !AnyManagerRuns(d));
+    g_holding = false;
+    if (g_focusLostHook) g_focusLostHook(Nobody(d, focus) && !AnyManagerRuns(d));
 }
 
 void SetFocusLostHook(std::function<void(bool unclaimed)> hook) { g_focusLostHook = std::move(hook); }
@@ -57,7 +64,12 @@ void FocusSurface(Surface* surface) {
     ::Window focused = 0;
     int revert = 0;
     XGetInputFocus(d, &focused, &revert);
-    if (focused != x) SDL_SetWindowInputFocus(surface->window);
+    if (focused == x) return;
+    // ICCCM lets a client that holds the focus move it between its own windows.
+    const bool ours = SurfaceOfX11Window(focused) || (g_holding && Nobody(d, focused));
+    if (!surface->unmanaged && AnyManagerRuns(d) && !ours) return;
+    SDL_SetWindowInputFocus(surface->window);
+    g_holding = true;
 }
 
 void ShowWithoutFocus(SDL_Window* window) {

@@ -279,6 +279,9 @@ TEST_P(UnderManager, AManagerThatIsLateGetsTheFullScreenWindowBack) {
         if (*moment == 'F') {
             saver = Run("/t");
             ASSERT_NE(saver, 0u);
+            // twm gives the keyboard to the window the pointer comes into.
+            const Box b = ScreenBoxOf(saver);
+            Xdo("mousemove " + std::to_string(b.x + b.width / 2) + " " + std::to_string(b.y + b.height / 2));
             ASSERT_TRUE(Eventually([&] { return Focus() == saver; }));
             manager_->Signal(SIGSTOP);
             Xdo("key f");
@@ -391,42 +394,68 @@ INSTANTIATE_TEST_SUITE_P(Desktop, FromOutside,
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
 // twm hands the keyboard to the pointer's window (PointerRoot) as the pointer leaves the test window
-// for the bare desktop: another client's window beside it hears a key typed over it, and Esc typed
-// over the desktop reaches nobody, each time.
-using PointerRootFocus = UnderManager;
+// for the bare desktop, or onto another client's window: a window beside the test window hears a key
+// typed over it, and Esc typed over the desktop reaches nobody.
+class PointerRootFocus : public UnderManager {
+protected:
+    // Another client's window at (600, 400), placed where it asks, as twm would have the user place it
+    // otherwise; it hears keys.
+    ::Window ShowOtherWindow() {
+        const ::Window other = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 600, 400, 200, 150, 0, 0, 0);
+        XSizeHints place{};
+        place.flags = USPosition | USSize;
+        place.x = 600, place.y = 400, place.width = 200, place.height = 150;
+        XSetWMNormalHints(x_, other, &place);
+        XSelectInput(x_, other, KeyPressMask);
+        XMapWindow(x_, other);
+        EXPECT_TRUE(Eventually([&] { return Showing(other); }));
+        return other;
+    }
+    // The window hears a key (xdotool's, typed meanwhile) within a few seconds.
+    bool HearsKey(::Window w) {
+        return Eventually([&] {
+            bool heard = false;
+            for (XEvent e{}; XPending(x_);) {
+                XNextEvent(x_, &e);
+                heard = heard || (e.type == KeyPress && e.xkey.window == w);
+            }
+            return heard;
+        }, 5);
+    }
+    static std::string MoveOver(const Box& box) {
+        return "mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + box.height / 2);
+    }
+};
 
 TEST_P(PointerRootFocus, TheKeyboardFollowsThePointerOutOfTheTestWindow) {
     const ::Window window = Run("/t");
     ASSERT_NE(window, 0u);
-    // Placed where it asks, as twm would have the user place it otherwise.
-    const ::Window other = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 600, 400, 200, 150, 0, 0, 0);
-    XSizeHints place{};
-    place.flags = USPosition | USSize;
-    place.x = 600, place.y = 400, place.width = 200, place.height = 150;
-    XSetWMNormalHints(x_, other, &place);
-    XSelectInput(x_, other, KeyPressMask);
-    XMapWindow(x_, other);
-    ASSERT_TRUE(Eventually([&] { return Showing(other); }));
+    const ::Window other = ShowOtherWindow();
     const Box b = ScreenBoxOf(window), o = ScreenBoxOf(other);
-    auto at = [](const Box& box) {
-        return "mousemove " + std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + box.height / 2);
-    };
     const std::string overDesktop = "mousemove 500 700 sleep 0.5";
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE("time " + std::to_string(i));
-        Xdo(at(b) + " sleep 0.5 " + overDesktop + " " + at(o) + " sleep 0.3 key x");
-        EXPECT_TRUE(Eventually([&] {
-            bool heard = false;
-            for (XEvent e{}; XPending(x_);) {
-                XNextEvent(x_, &e);
-                heard = heard || (e.type == KeyPress && e.xkey.window == other);
-            }
-            return heard;
-        }, 5)) << "the key went to " << Focus();
-        Xdo(at(b) + " sleep 0.5 " + overDesktop + " key Escape");
+        Xdo(MoveOver(b) + " sleep 0.5 " + overDesktop + " " + MoveOver(o) + " sleep 0.3 key x");
+        EXPECT_TRUE(HearsKey(other)) << "the key went to " << Focus();
+        Xdo(MoveOver(b) + " sleep 0.5 " + overDesktop + " key Escape");
         EXPECT_FALSE(program_->Wait(1)) << "Esc over the desktop ended the test window";
     }
-    Xdo(at(b) + " sleep 0.5 key Escape");
+    Xdo(MoveOver(b) + " sleep 0.5 key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The test window shown with the pointer elsewhere takes no keyboard twm has not given it: a key
+// typed over the window beside it, the pointer never over the test window, is that window's.
+TEST_P(PointerRootFocus, TheTestWindowShownTakesNoKeyboard) {
+    const ::Window other = ShowOtherWindow();
+    Xdo("mousemove 1000 20");
+    const ::Window window = Run("/t");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(Eventually([&] { return FramesGoOn(window); }));
+    Xdo(MoveOver(ScreenBoxOf(other)) + " sleep 0.3 key x");
+    EXPECT_TRUE(HearsKey(other)) << "the key went to " << Focus();
+    Xdo(MoveOver(ScreenBoxOf(window)) + " sleep 0.5 key Escape");
     ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
