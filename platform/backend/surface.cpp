@@ -186,6 +186,7 @@ void RaiseSurface(Surface* surface, bool topmost) {
     // for the manager to find once it is handed back (the test window above its own sheet).
     if (!surface->unmanaged) SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
     surface->topmost = topmost;
+    SayKeptOnTop(surface);
     SDL_RaiseWindow(surface->window);
     StackOverUnmanaged(surface);
 }

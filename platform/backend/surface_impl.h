@@ -108,6 +108,9 @@ void ReportRestacks(const std::vector<Surface*>& surfaces);
 // shown surfaces lie in it (keep_on_top.cpp).
 void KeepOnTop(_XDisplay* display, const std::vector<unsigned long>& stack,
                const std::vector<std::pair<size_t, Surface*>>& levels);
+// Where no window manager keeps windows above, says in the surface's _NET_WM_STATE whether it is
+// topmost, as such a manager would (keep_on_top.cpp).
+void SayKeptOnTop(Surface* surface);
 // ... notes the focus leaving our windows (focus.cpp) ...
 void NoteFocus(const _XEvent& event);
 // ... and tells the window system where it went, when not to a window of ours (the focus-lost hook).

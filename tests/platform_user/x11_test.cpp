@@ -605,7 +605,9 @@ TEST(X11, UnderAWindowManagerTheKeyboardGivenToNobodyStaysThere) {
 
 // Where no window manager keeps a window above the others (here none runs), a topmost window goes
 // back over another client's window raised or shown over it, not over a pop-up's (a menu, which
-// lies over everything), and no longer once it is not topmost.
+// lies over everything), nor over another window kept on top (one that asks to be above, framed by a
+// manager or not: windows kept on top share the top), and no longer once it is not topmost. It says
+// it is kept on top, as a manager would, for the others.
 TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
@@ -613,26 +615,43 @@ TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
     HWND window = nullptr;
     const ::Window ours = ShowCaptioned(x, "Kept on top", &window);
     ASSERT_NE(ours, 0u);
+    const Atom netWmState = XInternAtom(x, "_NET_WM_STATE", False), above = XInternAtom(x, "_NET_WM_STATE_ABOVE", False);
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
     const struct {
         const char* name;
         bool topmost;
         bool raised;  // made under ours and raised; otherwise shown over it
         bool popup;
+        bool asksAbove;
+        bool framed;  // inside a frame, as a window manager's
         bool backOnTop;
     } cases[] = {
-        {"another client's window raised", true, true, false, true},
-        {"another client's window shown", true, false, false, true},
-        {"a pop-up shown", true, false, true, false},
-        {"another client's window raised, no longer topmost", false, true, false, false},
+        {"another client's window raised", true, true, false, false, false, true},
+        {"another client's window shown", true, false, false, false, false, true},
+        {"a pop-up shown", true, false, true, false, false, false},
+        {"another window kept on top shown", true, false, false, true, false, false},
+        {"another window kept on top, framed, shown", true, false, false, true, true, false},
+        {"another client's window raised, no longer topmost", false, true, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetWindowPos(window, c.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         Recorder::Pump();
+        const auto state = Property<Atom>(x, ours, netWmState, XA_ATOM);
+        EXPECT_EQ(std::count(state.begin(), state.end(), above), c.topmost ? 1 : 0) << "in its _NET_WM_STATE";
         XSetWindowAttributes a{};
         a.override_redirect = c.popup;
         const ::Window other = XCreateWindow(x, DefaultRootWindow(x), 150, 150, 200, 150, 0, CopyFromParent, InputOutput,
                                              CopyFromParent, CWOverrideRedirect, &a);
+        ::Window client = other;
+        if (c.framed) {
+            client = XCreateSimpleWindow(x, other, 0, 20, 200, 130, 0, 0, 0);
+            const long normal[] = {NormalState, None};
+            XChangeProperty(x, client, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(normal), 2);
+            XMapWindow(x, client);
+        }
+        if (c.asksAbove)
+            XChangeProperty(x, client, netWmState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&above), 1);
         if (c.raised) XLowerWindow(x, other);
         XMapWindow(x, other);
         XSync(x, False);
