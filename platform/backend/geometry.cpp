@@ -1,5 +1,6 @@
 // Where a surface is, as the X server holds it: a window manager or another client may have
 // moved or sized it since the window system last asked for a rectangle.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -79,6 +80,33 @@ RECT GetSurfaceRect(Surface* surface) {
     if (!surface->foreignParent) SDL_GetWindowPosition(surface->window, &x, &y);
     SDL_GetWindowSize(surface->window, &w, &h);
     return RECT{x, y, x + w, y + h};
+}
+
+void NotePlaceAsked(Surface* surface) {
+    ::Display* d = nullptr;
+    ::Window window = 0;
+    if (X11Window(surface->window, &d, &window)) surface->placeAsked = NextRequest(d);
+}
+
+// SDL tells of a ConfigureNotify only where it names another place than the last one did; a
+// manager's answer to a move it turns down names the place the window is at (ICCCM), and SDL, which
+// took the move asked for as made, would not tell of it. One older than the last move asked for is
+// no answer to it.
+void FollowManagersPlace(const SDL_SysWMmsg& message, const std::function<void(const void*)>& handler) {
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != ConfigureNotify) return;
+    const XConfigureEvent& c = message.msg.x11.event.xconfigure;
+    Surface* s = SurfaceOfX11Window(c.window);
+    if (!s || s->foreignParent || s->unmanaged || c.serial < s->placeAsked) return;
+    const RECT at = GetSurfaceRect(s);
+    if (at.left == s->rect.left && at.top == s->rect.top) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = SDL_GetTicks();
+    e.window.windowID = SDL_GetWindowID(s->window);
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    e.window.data1 = at.left;
+    e.window.data2 = at.top;
+    handler(&e);
 }
 
 bool InManagerFrame(Surface* surface) {

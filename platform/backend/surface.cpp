@@ -148,10 +148,11 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     const RECT now = GetSurfaceRect(surface);
     const bool moved = !surface->foreignParent && (now.left != r.left || now.top != r.top);
     const bool framed = InManagerFrame(surface);
-    if (moved && !framed) SDL_SetWindowPosition(surface->window, r.left, r.top);
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);
     const bool sized = now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h;
+    if (moved || sized) NotePlaceAsked(surface);
+    if (moved && !framed) SDL_SetWindowPosition(surface->window, r.left, r.top);
     if (sized) {
         SDL_SetWindowSize(surface->window, w, h);
         HoldToNewSize(surface);
@@ -267,6 +268,7 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
             FollowWindowManager(*e.syswm.msg);
             FollowScreen(*e.syswm.msg);
             FollowIconicState(*e.syswm.msg, handler);
+            FollowManagersPlace(*e.syswm.msg, handler);
         } else if (FollowMinimize(e, handler)) {
             NoteKeyboardLeave(e);
             handler(&e);

@@ -29,6 +29,7 @@ struct Surface {
     bool grabbed = false;    // holds the keyboard
     uint32_t grabAgain = 0;  // when a grab another client kept from it is tried again (SDL ticks)
     RECT rect{};             // where it was last put on the screen
+    unsigned long placeAsked = 0;  // X11: the request that last asked for it to be put there (geometry.cpp)
     bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
     bool topmost = false;    // kept over other clients' windows (RaiseSurface)
     bool yielded = false;    // Wayland, full screen: hidden by GiveWayToOrdinary, shown again by it
@@ -136,6 +137,11 @@ Surface* SurfaceOfX11Window(unsigned long x11);
 // The root's child that holds an X window: the window itself, or the frame a window manager put
 // it in; 0 once it is gone (geometry.cpp).
 unsigned long RootChildOf(_XDisplay* display, unsigned long x11);
+// Before the surface is moved or sized: the window manager's answers come after this (geometry.cpp).
+void NotePlaceAsked(Surface* surface);
+// Hands the handler a MOVED event where a ConfigureNotify (an SDL_SysWMmsg of PumpEvents) since
+// shows a window manager holding a surface elsewhere than it was last put, which SDL may not tell of.
+void FollowManagersPlace(const SDL_SysWMmsg& message, const std::function<void(const void*)>& handler);
 // True when a window manager put the surface in a frame of its own (geometry.cpp) ...
 bool InManagerFrame(Surface* surface);
 // ... which is asked to have its outer corner at (x, y), as GetSurfaceRect reads it back; the

@@ -83,8 +83,8 @@ TEST(X11, RestackingWhileTheFullScreenWindowIsStillFramedEndsNothing) {
 // rule says, with the synthetic ConfigureNotify ICCCM asks for.
 class StandInManager {
 public:
-    enum Rule { kInsideAtThePoint, kOuterCornerAtThePoint, kOnAGrid };
-    static constexpr int kBorder = 3, kTitle = 20, kGrid = 50;
+    enum Rule { kInsideAtThePoint, kOuterCornerAtThePoint, kOnAGrid, kInsideOffAPanel };
+    static constexpr int kBorder = 3, kTitle = 20, kGrid = 50, kPanel = 32;  // a panel along the top
     explicit StandInManager(::Window client) : client_(client) {}
     ~StandInManager() {
         stop_ = true;
@@ -121,8 +121,9 @@ private:
                 const XConfigureRequestEvent& r = e.xconfigurerequest;
                 if (e.type != ConfigureRequest || r.window != client_ || !(r.value_mask & (CWX | CWY))) continue;
                 int fx = r.x, fy = r.y;
-                if (rule == kInsideAtThePoint) fx -= kBorder, fy -= kBorder;
+                if (rule == kInsideAtThePoint || rule == kInsideOffAPanel) fx -= kBorder, fy -= kBorder;
                 if (rule == kOnAGrid) fx = fx / kGrid * kGrid, fy = fy / kGrid * kGrid;
+                if (rule == kInsideOffAPanel) fy = std::max(fy, kPanel);
                 XMoveWindow(x, frame, fx, fy);
                 XEvent n{};
                 n.xconfigure = XConfigureEvent{ConfigureNotify, 0, True, x, client_, client_, fx + kBorder,
@@ -448,6 +449,39 @@ TEST(X11, MovesAndSizesFromOutsideGoThroughTheWindowProcedure) {
         if (c.turnBack) {
             EXPECT_EQ(proposed.size(), 1u) << "asked again about its own answer";
         }
+    }
+    DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
+// A window manager that keeps frames off a panel puts a window asked to go under it below it: the
+// window is where the manager put it, though the frame was there already and nothing but the
+// manager's answer tells of it.
+TEST(X11, AWindowIsWhereTheManagerPutsIt) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND window = nullptr;
+    const ::Window ours = ShowCaptioned(x, "Off the panel", &window);
+    ASSERT_NE(ours, 0u);
+    StandInManager manager(ours);
+    ASSERT_TRUE(manager.Framed());
+    manager.rule = StandInManager::kInsideOffAPanel;
+    const struct {
+        const char* name;
+        POINT to, at;
+    } cases[] = {
+        {"below the panel", {160, 80}, {160, 80}},
+        {"under it", {100, 10}, {100, StandInManager::kPanel}},
+        {"under it again, where the frame is", {100, 5}, {100, StandInManager::kPanel}},
+        {"along it", {160, 0}, {160, StandInManager::kPanel}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetWindowPos(window, nullptr, c.to.x, c.to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now{};
+        EXPECT_TRUE(PumpUntil([&] { return GetWindowRect(window, &now) && now.left == c.at.x && now.top == c.at.y; }))
+            << "at " << now.left << "," << now.top;
     }
     DestroyWindow(window);
     XCloseDisplay(x);
