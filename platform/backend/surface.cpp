@@ -71,6 +71,22 @@ void StackOverUnmanaged(Surface* surface) {
         if (s->unmanaged && Shown(s)) StackNextTo(s, surface, Below);
 }
 
+// SDL makes a colormap for each X window it makes and leaves it behind when it destroys the
+// window: the server would hold it until the program ends.
+void DestroyWindowAndColormap(SDL_Window* window) {
+    ::Display* display = nullptr;
+    ::Window x11 = 0;
+    XWindowAttributes attributes;
+    Colormap made = None;
+    if (X11Window(window, &display, &x11) && XGetWindowAttributes(display, x11, &attributes) &&
+        attributes.colormap != DefaultColormapOfScreen(attributes.screen))
+        made = attributes.colormap;
+    SDL_DestroyWindow(window);
+    if (made == None) return;
+    XFreeColormap(display, made);
+    XFlush(display);
+}
+
 }  // namespace
 
 Surface* NewSurface(SDL_Window* window) {
@@ -81,7 +97,7 @@ Surface* NewSurface(SDL_Window* window) {
         g_context = SDL_GL_CreateContext(window);
         if (!g_context) {
             std::fprintf(stderr, "oceliva: no OpenGL 3.3 core context: %s\n", SDL_GetError());
-            SDL_DestroyWindow(window);
+            DestroyWindowAndColormap(window);
             return nullptr;
         }
         g_current = nullptr;  // creation made it current without an owner
@@ -132,7 +148,7 @@ void DestroySurface(Surface* surface) {
         if (g_current) g_current->sizeTaken = true;
     }
     ReleaseOrphanedWindow(surface);
-    SDL_DestroyWindow(surface->window);
+    DestroyWindowAndColormap(surface->window);
     delete surface;
     // SDL lets go of the keyboard when the window it has the focus on goes.
     for (Surface* s : g_surfaces) s->grabbed = false;

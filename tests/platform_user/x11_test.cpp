@@ -5,11 +5,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#ifdef HAVE_XRES
+#include <X11/extensions/XRes.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -288,6 +292,65 @@ TEST(X11, ClassIconReachesTheWindowManager) {
     Recorder::Pump();
     XSync(x, False);
     return *window ? FindByName(x, name) : 0;
+}
+
+#ifdef HAVE_XRES
+// The X resources the client that made `resource` holds, by type, as the server counts them.
+std::map<std::string, int> ResourcesOfClient(Display* x, XID resource) {
+    std::map<std::string, int> held;
+    int count = 0;
+    XResClient* clients = nullptr;
+    XResQueryClients(x, &count, &clients);
+    for (int i = 0; i < count; ++i) {
+        if ((resource & ~clients[i].resource_mask) != clients[i].resource_base) continue;
+        int types = 0;
+        XResType* type = nullptr;
+        XResQueryClientResources(x, clients[i].resource_base, &types, &type);
+        for (int t = 0; t < types; ++t) {
+            char* name = XGetAtomName(x, type[t].resource_type);
+            held[name] = static_cast<int>(type[t].count);
+            XFree(name);
+        }
+        XFree(type);
+    }
+    XFree(clients);
+    return held;
+}
+#endif
+
+// A window shown, drawn and destroyed leaves nothing behind on the X server: SDL makes a colormap
+// for each X window and leaves it there when the window goes.
+TEST(X11, ADestroyedWindowLeavesNoXResourceBehind) {
+#ifndef HAVE_XRES
+    GTEST_SKIP() << "built without the X-Resource library (libxres-dev)";
+#else
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    int event = 0, error = 0;
+    if (!XResQueryExtension(x, &event, &error)) GTEST_SKIP() << "the X server has no X-Resource extension";
+    Recorder r;
+    HWND main = nullptr;
+    const ::Window window = ShowCaptioned(x, "Resource keeper", &main);
+    ASSERT_NE(window, 0u);
+    Display* ours = nullptr;
+    ::Window same = 0;
+    ASSERT_TRUE(platform::backend::X11Window(platform::backend::SurfaceOfX11Window(window)->window, &ours, &same));
+    auto showAndDestroy = [&] {
+        HWND sheet = CreateWindowExA(0, Recorder::kClass, "Sheet", kWindowed | WS_VISIBLE, 140, 140, 300, 200, main,
+                                     nullptr, nullptr, nullptr);
+        Recorder::Pump();
+        DestroyWindow(sheet);
+        Recorder::Pump();
+        XSync(ours, False);
+    };
+    showAndDestroy();
+    const std::map<std::string, int> first = ResourcesOfClient(x, window);
+    ASSERT_FALSE(first.empty());
+    for (int i = 0; i < 5; ++i) showAndDestroy();
+    EXPECT_EQ(ResourcesOfClient(x, window), first);
+    DestroyWindow(main);
+    XCloseDisplay(x);
+#endif
 }
 
 // The window that has the keyboard (None, PointerRoot or a window).
