@@ -56,11 +56,11 @@ void SaverHost::RefreshDeviceText() {
 }
 
 void SaverHost::RefreshFrameRateText() {
-    const float now = QueryTimer(TimerCommand::GetAbsoluteTime);
+    const double now = QueryTimer(TimerCommand::GetAbsoluteTime);
     ++frameCount;
-    if (!(now - lastFrameRateUpdate > 1.0f)) return;
+    if (!(now - lastFrameRateUpdate > 1.0)) return;
 
-    framesPerSecond = static_cast<float>(frameCount) / (now - lastFrameRateUpdate);
+    framesPerSecond = static_cast<float>(frameCount / (now - lastFrameRateUpdate));
     frameCount = 0;
     lastFrameRateUpdate = now;
 

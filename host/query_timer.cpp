@@ -33,8 +33,8 @@ int64_t CounterClock() {
 // One command on one path: `readClock` gives the clock reading, `tenth` is a tenth of a second
 // and `seconds` turns a time of the path into seconds.
 template <typename Time, typename ReadClock, typename Seconds>
-float RunCommand(int32_t& stopped, TimerTimes<Time>& t, TimerCommand command, Time tenth, ReadClock readClock,
-                 Seconds seconds) {
+double RunCommand(int32_t& stopped, TimerTimes<Time>& t, TimerCommand command, Time tenth, ReadClock readClock,
+                  Seconds seconds) {
     // While there is a stop reading, every command but Start and GetAbsoluteTime uses it.
     bool useStopReading =
         t.stopTime != Time{} && command != TimerCommand::Start && command != TimerCommand::GetAbsoluteTime;
@@ -46,27 +46,27 @@ float RunCommand(int32_t& stopped, TimerTimes<Time>& t, TimerCommand command, Ti
             t.lastElapsedTime = now;
             t.stopTime = Time{};
             stopped = 0;
-            return 0.0f;
+            return 0.0;
         case TimerCommand::Start:
             if (stopped) t.baseTime += now - t.stopTime;
             t.stopTime = Time{};
             stopped = 0;
             t.lastElapsedTime = now;
-            return 0.0f;
+            return 0.0;
         case TimerCommand::Stop:
             if (!stopped) {
                 t.stopTime = now;
                 t.lastElapsedTime = now;
                 stopped = 1;
             }
-            return 0.0f;
+            return 0.0;
         case TimerCommand::Advance:
             // A running timer keeps running, a tenth of a second further on.
             if (stopped)
                 t.stopTime += tenth;
             else
                 t.baseTime -= tenth;
-            return 0.0f;
+            return 0.0;
         case TimerCommand::GetAbsoluteTime:
             return seconds(now);
         case TimerCommand::GetAppTime:
@@ -77,30 +77,30 @@ float RunCommand(int32_t& stopped, TimerTimes<Time>& t, TimerCommand command, Ti
             return seconds(elapsed);
         }
     }
-    return -1.0f;
+    return -1.0;
 }
 
 }  // namespace
 
-float QueryTimer(TimerState& state, TimerCommand command) {
+double QueryTimer(TimerState& state, TimerCommand command) {
     if (!state.initialised) {
         state.initialised = true;
         LARGE_INTEGER frequency;
         state.usesCounter = QueryPerformanceFrequency(&frequency) != FALSE;
         state.frequency = frequency.QuadPart;
     }
-    if (!KnownCommand(command)) return -1.0f;
+    if (!KnownCommand(command)) return -1.0;
     if (state.usesCounter) {
         return RunCommand(state.stopped, state.counter, command, state.frequency / 10, CounterClock, [&](int64_t ticks) {
-            return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(state.frequency));
+            return static_cast<double>(ticks) / static_cast<double>(state.frequency);
         });
     }
     return RunCommand(
         state.stopped, state.fallback, command, static_cast<double>(kAdvanceSeconds), [&] { return FallbackClock(state); },
-        [](double seconds) { return static_cast<float>(seconds); });
+        [](double seconds) { return seconds; });
 }
 
-float QueryTimer(TimerCommand command) {
+double QueryTimer(TimerCommand command) {
     static TimerState state;
     return QueryTimer(state, command);
 }

@@ -38,8 +38,9 @@ struct TimerState {
 };
 
 // Reset, Start, Stop and Advance return 0; GetAbsoluteTime, GetAppTime and GetElapsedTime
-// return seconds; any other command returns -1 and changes nothing.
-float QueryTimer(TimerCommand command);
+// return seconds; any other command returns -1 and changes nothing. The seconds are a double:
+// since system start they outgrow a float's precision (to 2 s at 200 days).
+double QueryTimer(TimerCommand command);
 
 // One call on a given state; QueryTimer(command) runs it on the process's one state.
-float QueryTimer(TimerState& state, TimerCommand command);
+double QueryTimer(TimerState& state, TimerCommand command);

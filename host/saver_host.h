@@ -156,5 +156,5 @@ private:
     LONG lastMouseX = -1, lastMouseY = -1;  // last mouse position seen by any saver window
     DWORD errorBoxLastTick = 0;
     UINT frameCount = 0;
-    float lastFrameRateUpdate = 0.0f;
+    double lastFrameRateUpdate = 0.0;
 };

@@ -111,6 +111,31 @@ TEST_F(FrameRateText, RewrittenOnTheFirstFrameAfterMoreThanASecond) {
     EXPECT_STREQ(host.frameText, "60.94 fps (640x480x32) (D24S8)X8R8G8B8");
 }
 
+// The seconds since system start outgrow single precision at long uptimes (at 200 days it holds
+// them to 2 s): the figure still follows each second, at whatever rate the frames come.
+TEST_F(FrameRateText, FollowsEverySecondAtAnyUptime) {
+    constexpr int64_t kSecond = 1000000000, kDay = 86400 * kSecond;
+    for (const int64_t uptime : {50 * kDay, 200 * kDay, 1800000000 * kSecond}) {
+        platform::testing::UseManualClock(uptime);
+        host.RefreshFrameRateText();  // long after the last text: at once
+        int64_t now = uptime, last = uptime;
+        int rate = 60, updates = 0;
+        while (updates < 5 && now - uptime < 20 * kSecond) {
+            platform::testing::AdvanceManualClock(kSecond / rate);
+            now += kSecond / rate;
+            const float shown = host.framesPerSecond;
+            host.RefreshFrameRateText();
+            if (host.framesPerSecond == shown) continue;
+            EXPECT_LE(now - last, kSecond * 11 / 10) << uptime / kDay << " days up, update " << updates;
+            EXPECT_NEAR(host.framesPerSecond, rate, rate * 0.2) << uptime / kDay << " days up, update " << updates;
+            last = now;
+            ++updates;
+            rate = rate == 60 ? 40 : 60;  // each figure differs from the one before
+        }
+        EXPECT_EQ(updates, 5) << uptime / kDay << " days up: figures in the first 20 s";
+    }
+}
+
 TEST_F(FrameRateText, DepthFigureIsThirtyTwoOnlyForX8R8G8B8) {
     direct3D.adapters[0].desktop = Mode(1024, 768, D3DFMT_A8R8G8B8);
     host.useDepthBuffer = 0;

@@ -25,7 +25,7 @@ protected:
         platform::testing::SetPerformanceCounterAvailable(true);
         platform::testing::UseRealClock();
     }
-    float Query(TimerCommand command) { return QueryTimer(state, command); }
+    double Query(TimerCommand command) { return QueryTimer(state, command); }
     static void Wait(double seconds) { platform::testing::AdvanceManualClock(static_cast<int64_t>(seconds * kSecond)); }
 
     TimerState state;
@@ -154,7 +154,7 @@ TEST_F(QueryTimerPathTest, CounterAdvanceAddsExactlyATenthOfTheFrequency) {
     QueryTimer(state, TimerCommand::Stop);
     for (int i = 0; i < 3; ++i) QueryTimer(state, TimerCommand::Advance);
     EXPECT_EQ(state.counter.stopTime, 8 * kSecond + 3 * (kSecond / 10));
-    EXPECT_EQ(QueryTimer(state, TimerCommand::GetAppTime), static_cast<float>(1.3));
+    EXPECT_EQ(QueryTimer(state, TimerCommand::GetAppTime), 1.3);
 }
 
 TEST_F(QueryTimerPathTest, FallbackChosenOnTheFirstCallStaysForTheRun) {
