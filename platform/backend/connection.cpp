@@ -137,6 +137,11 @@ bool GuardAgainstFaultsOfALostServer(const std::string& socket, const char* disp
 
 }  // namespace
 
+Connection& TheConnection() {
+    static Connection connection;
+    return connection;
+}
+
 bool StartVideo() {
     // A write to a server that has gone (Xlib's, xcb's or the GL driver's) would end the program
     // by the signal, with no line; ignored, it fails, and the lost connection is reported.

@@ -6,23 +6,20 @@
 
 #include <utility>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
 namespace {
 
-// The focus leaves a window of ours, or comes to nobody, to the pointer's window or to the root
-// itself (the root hears of those); a keyboard grab's comings and goings are not the focus's.
-::Display* g_focusMoved = nullptr;
 std::function<void(bool)> g_focusLostHook;
-// The program holds the focus: a window of ours was given it, and it has not been seen elsewhere
-// since; a window of ours hidden with it leaves it with nobody, still the program's to hand on.
-bool g_holding = false;
 
 bool Nobody(::Display* d, ::Window focus) { return focus == None || focus == PointerRoot || focus == DefaultRootWindow(d); }
 
 }  // namespace
 
+// The focus leaves a window of ours, or comes to nobody, to the pointer's window or to the root
+// itself (the root hears of those); a keyboard grab's comings and goings are not the focus's.
 void NoteFocus(const XEvent& e) {
     const XFocusChangeEvent& f = e.xfocus;
     if ((e.type != FocusIn && e.type != FocusOut) || f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
@@ -30,20 +27,21 @@ void NoteFocus(const XEvent& e) {
                           (f.detail == NotifyDetailNone || f.detail == NotifyPointerRoot || f.detail == NotifyInferior);
     const bool fromOurs = e.type == FocusOut && f.detail != NotifyInferior && f.detail != NotifyPointer &&
                           SurfaceOfX11Window(f.window);
-    if (toNobody || fromOurs) g_focusMoved = f.display;
-    if (e.type == FocusIn && f.detail != NotifyPointer && SurfaceOfX11Window(f.window)) g_holding = true;
+    Connection& c = TheConnection();
+    if (toNobody || fromOurs) c.focusMoved = f.display;
+    if (e.type == FocusIn && f.detail != NotifyPointer && SurfaceOfX11Window(f.window)) c.holdingFocus = true;
 }
 
 // Where the focus is once the pump is done: another client may have taken it meanwhile, or a window
 // of ours. Left with nobody, it is unclaimed only when no manager runs to hand it to anyone.
 void ReportFocusLost() {
-    ::Display* d = std::exchange(g_focusMoved, nullptr);
+    ::Display* d = std::exchange(TheConnection().focusMoved, nullptr);
     if (!d) return;
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
     if (SurfaceOfX11Window(focus)) return;
-    g_holding = false;
+    TheConnection().holdingFocus = false;
     if (g_focusLostHook) g_focusLostHook(Nobody(d, focus) && !AnyManagerRuns(d));
 }
 
@@ -66,10 +64,10 @@ void FocusSurface(Surface* surface) {
     XGetInputFocus(d, &focused, &revert);
     if (focused == x) return;
     // ICCCM lets a client that holds the focus move it between its own windows.
-    const bool ours = SurfaceOfX11Window(focused) || (g_holding && Nobody(d, focused));
+    const bool ours = SurfaceOfX11Window(focused) || (TheConnection().holdingFocus && Nobody(d, focused));
     if (!surface->unmanaged && AnyManagerRuns(d) && !ours) return;
     SDL_SetWindowInputFocus(surface->window);
-    g_holding = true;
+    TheConnection().holdingFocus = true;
 }
 
 void ShowWithoutFocus(SDL_Window* window) {

@@ -4,14 +4,15 @@
 
 #include <cstring>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
 namespace {
 
-int g_xError = 0;
+// The foreign window may vanish at any moment: no X call may end the process.
 int IgnoreXError(::Display*, XErrorEvent* e) {
-    g_xError = e->error_code;  // the foreign window may vanish at any moment; no X call may end the process
+    TheConnection().previewXError = e->error_code;
     return 0;
 }
 
@@ -33,8 +34,9 @@ bool GetForeignWindowSize(unsigned long x11Window, int* width, int* height) {
     ::Display* d = X11Display();
     if (!d || x11Window == 0) return false;
     XWindowAttributes a;
-    g_xError = 0;
-    if (!XGetWindowAttributes(d, static_cast<::Window>(x11Window), &a) || g_xError) return false;
+    int& error = TheConnection().previewXError;
+    error = 0;
+    if (!XGetWindowAttributes(d, static_cast<::Window>(x11Window), &a) || error) return false;
     if (width) *width = a.width;
     if (height) *height = a.height;
     return true;
@@ -51,10 +53,11 @@ Surface* CreateForeignSurface(unsigned long x11Window) {
         DestroySurface(s);
         return nullptr;
     }
-    g_xError = 0;
+    int& error = TheConnection().previewXError;
+    error = 0;
     XReparentWindow(info.info.x11.display, info.info.x11.window, static_cast<::Window>(x11Window), 0, 0);
     XSync(info.info.x11.display, False);
-    if (g_xError) {
+    if (error) {
         DestroySurface(s);
         return nullptr;
     }

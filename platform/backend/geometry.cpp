@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
@@ -27,10 +28,6 @@ bool WindowAndManagerFrame(Surface* surface, ::Display** d, ::Window* window, ::
     *frame = RootChildOf(*d, *window);
     return *frame && *frame != *window;
 }
-
-// ICCCM puts a frame's outer corner where a move asks for the window (north-west gravity); twm
-// puts its frame's inside there, within the frame's X border. The last move showed which.
-bool g_managerPlacesInside = false;
 
 // The manager's ConfigureNotify of the window or its frame, sent once it has read the request
 // numbered `after`: its ICCCM answer to a move, whether it takes, alters or refuses it.
@@ -120,17 +117,20 @@ void MoveFrame(Surface* surface, int x, int y) {
     ::Window window = 0, frame = 0;
     XWindowAttributes a{};
     if (!WindowAndManagerFrame(surface, &d, &window, &frame) || !XGetWindowAttributes(d, frame, &a)) return;
-    // A manager seen to keep the other rule is asked once more; one that put the frame elsewhere
-    // (it snaps, tiles or keeps frames on the screen) has its way.
+    // ICCCM puts a frame's outer corner where a move asks for the window (north-west gravity); twm
+    // puts its frame's inside there, within the frame's X border. The last move showed which: a
+    // manager seen to keep the other rule is asked once more; one that put the frame elsewhere (it
+    // snaps, tiles or keeps frames on the screen) has its way.
+    bool& placesInside = TheConnection().managerPlacesInside;
     for (int asks = 0; asks < 2; ++asks) {
-        const int inside = g_managerPlacesInside ? a.border_width : 0;
+        const int inside = placesInside ? a.border_width : 0;
         Answer answer{window, frame, NextRequest(d)};
         XMoveWindow(d, window, x + inside, y + inside);
         if (!AwaitAnswer(d, &answer) || !a.border_width || !XGetWindowAttributes(d, frame, &a)) return;
         const bool outerCorner = a.x == x + inside && a.y == y + inside;
         const bool insideCorner = a.x + a.border_width == x + inside && a.y + a.border_width == y + inside;
-        if (!(outerCorner || insideCorner) || insideCorner == g_managerPlacesInside) return;
-        g_managerPlacesInside = insideCorner;
+        if (!(outerCorner || insideCorner) || insideCorner == placesInside) return;
+        placesInside = insideCorner;
     }
 }
 

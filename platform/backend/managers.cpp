@@ -23,22 +23,17 @@ namespace {
     return named;
 }
 
-int g_trapped = 0;
-int TrapXError(::Display*, XErrorEvent* e) {
-    g_trapped = e->error_code;
-    return 0;
-}
-
 }  // namespace
 
 bool WithoutXErrors(::Display* d, const std::function<void()>& requests) {
+    static int trapped = 0;  // Xlib's handler takes no data of ours
     XSync(d, False);
-    g_trapped = 0;
-    auto previous = XSetErrorHandler(TrapXError);
+    trapped = 0;
+    auto previous = XSetErrorHandler([](::Display*, XErrorEvent* e) { return trapped = e->error_code, 0; });
     requests();
     XSync(d, False);
     XSetErrorHandler(previous);
-    return g_trapped == 0;
+    return trapped == 0;
 }
 
 // The root names the manager's check window, which names itself while the manager lives.

@@ -4,81 +4,83 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
 namespace {
 
-std::vector<::Window> g_stack;   // the root's children, from the bottom; empty while not known
-unsigned long g_stackRead = 0;   // the request that read it: older events are in it already
-bool g_restacked = false;
 std::function<void(const std::vector<Surface*>&)> g_restackHook;
 
-std::vector<::Window>::iterator Find(::Window w) { return std::find(g_stack.begin(), g_stack.end(), w); }
+std::vector<::Window>::iterator Find(std::vector<::Window>& stack, ::Window w) { return std::find(stack.begin(), stack.end(), w); }
 
 // `w` now lies directly over `under` (None: at the bottom); true when that is a restack. A window
 // the stack does not know leaves it unknown until the next report reads it.
-bool Restack(::Window w, ::Window under) {
-    auto at = Find(w);
-    if (at == g_stack.end()) {
-        g_stack.clear();
+bool Restack(std::vector<::Window>& stack, ::Window w, ::Window under) {
+    auto at = Find(stack, w);
+    if (at == stack.end()) {
+        stack.clear();
         return true;
     }
-    if ((at == g_stack.begin() ? None : *(at - 1)) == under) return false;
-    g_stack.erase(at);
+    if ((at == stack.begin() ? None : *(at - 1)) == under) return false;
+    stack.erase(at);
     if (under == None) {
-        g_stack.insert(g_stack.begin(), w);
-    } else if (auto over = Find(under); over != g_stack.end()) {
-        g_stack.insert(over + 1, w);
+        stack.insert(stack.begin(), w);
+    } else if (auto over = Find(stack, under); over != stack.end()) {
+        stack.insert(over + 1, w);
     } else {
-        g_stack.clear();
+        stack.clear();
     }
     return true;
 }
 
 // A window put on top (made, or reparented to the root) or taken out of the stack.
-void Add(::Window w) {
-    if (!g_stack.empty() && Find(w) == g_stack.end()) g_stack.push_back(w);
+void Add(std::vector<::Window>& stack, ::Window w) {
+    if (!stack.empty() && Find(stack, w) == stack.end()) stack.push_back(w);
 }
-void Remove(::Window w) {
-    if (auto at = Find(w); at != g_stack.end()) g_stack.erase(at);
+void Remove(std::vector<::Window>& stack, ::Window w) {
+    if (auto at = Find(stack, w); at != stack.end()) stack.erase(at);
 }
 
 }  // namespace
 
 void NoteRestack(const XEvent& e) {
+    Connection& c = TheConnection();
+    std::vector<::Window>& stack = c.stack;
     // The window's own ReparentNotify too: SDL takes one of the two with the unmap before them.
-    if (e.type == ReparentNotify && SurfaceOfX11Window(e.xreparent.window)) g_restacked = true;
-    if (e.xany.window != DefaultRootWindow(e.xany.display) || e.xany.serial < g_stackRead) return;
+    if (e.type == ReparentNotify && SurfaceOfX11Window(e.xreparent.window)) c.restacked = true;
+    if (e.xany.window != DefaultRootWindow(e.xany.display) || e.xany.serial < c.stackRead) return;
     switch (e.type) {
-    case CreateNotify: Add(e.xcreatewindow.window); break;
-    case DestroyNotify: Remove(e.xdestroywindow.window); break;
+    case CreateNotify: Add(stack, e.xcreatewindow.window); break;
+    case DestroyNotify: Remove(stack, e.xdestroywindow.window); break;
     case ReparentNotify:
-        Remove(e.xreparent.window);
-        if (e.xreparent.parent == e.xreparent.event) Add(e.xreparent.window);
+        Remove(stack, e.xreparent.window);
+        if (e.xreparent.parent == e.xreparent.event) Add(stack, e.xreparent.window);
         break;
     case MapNotify:  // SDL takes a window's own MapNotify as it shows it; the root's is left
-        g_restacked = true;
+        c.restacked = true;
         break;
     case ConfigureNotify:
-        if (Restack(e.xconfigure.window, e.xconfigure.above)) g_restacked = true;
+        if (Restack(stack, e.xconfigure.window, e.xconfigure.above)) c.restacked = true;
         break;
     case CirculateNotify:
-        Remove(e.xcirculate.window);
+        Remove(stack, e.xcirculate.window);
         if (e.xcirculate.place == PlaceOnTop)
-            Add(e.xcirculate.window);
-        else if (!g_stack.empty())
-            g_stack.insert(g_stack.begin(), e.xcirculate.window);
-        g_restacked = true;
+            Add(stack, e.xcirculate.window);
+        else if (!stack.empty())
+            stack.insert(stack.begin(), e.xcirculate.window);
+        c.restacked = true;
         break;
     default: break;
     }
 }
 
 void ReportRestacks(const std::vector<Surface*>& surfaces) {
-    if (!g_restacked) return;
-    g_restacked = false;
+    Connection& c = TheConnection();
+    if (!std::exchange(c.restacked, false)) return;
+    std::vector<::Window>& stack = c.stack;
     std::vector<std::pair<size_t, Surface*>> levels;
     ::Display* d = nullptr;
     bool read = false;
@@ -89,19 +91,19 @@ void ReportRestacks(const std::vector<Surface*>& surfaces) {
         if (!read) {
             ::Window root = 0, parent = 0, *children = nullptr;
             unsigned count = 0;
-            g_stackRead = NextRequest(d);
+            c.stackRead = NextRequest(d);
             if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return;
-            g_stack.assign(children, children + count);
+            stack.assign(children, children + count);
             if (children) XFree(children);
             read = true;
         }
         const ::Window top = RootChildOf(d, w);
-        const size_t level = static_cast<size_t>(Find(top) - g_stack.begin());
-        if (!top || level == g_stack.size()) continue;
+        const size_t level = static_cast<size_t>(Find(stack, top) - stack.begin());
+        if (!top || level == stack.size()) continue;
         levels.emplace_back(level, s);
     }
     std::sort(levels.begin(), levels.end());
-    KeepOnTop(d, g_stack, levels);
+    KeepOnTop(d, stack, levels);
     std::vector<Surface*> topFirst;
     for (auto at = levels.rbegin(); at != levels.rend(); ++at) topFirst.push_back(at->second);
     if (g_restackHook) g_restackHook(topFirst);

@@ -8,25 +8,22 @@
 
 #include <algorithm>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
 namespace {
 
-::Display* g_display = nullptr;  // SDL's connection, once watched
-int g_eventBase = 0;
-std::vector<RROutput> g_outputOfDisplay;  // by SDL display index; None where none was found
-
 // The rectangle an output's CRTC covers, empty for an output that is off, gone or unknown, and
 // the modes the output offers.
-OutputState ReadOutput(XRRScreenResources* resources, RROutput output) {
+OutputState ReadOutput(::Display* d, XRRScreenResources* resources, RROutput output) {
     OutputState state;
     RROutput* end = resources->outputs + resources->noutput;
     if (!output || std::find(resources->outputs, end, output) == end) return state;
-    XRROutputInfo* info = XRRGetOutputInfo(g_display, resources, output);
+    XRROutputInfo* info = XRRGetOutputInfo(d, resources, output);
     if (!info) return state;
     if (info->connection != RR_Disconnected && info->crtc)
-        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(g_display, resources, info->crtc)) {
+        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(d, resources, info->crtc)) {
             state.rect = RECT{crtc->x, crtc->y, crtc->x + static_cast<LONG>(crtc->width),
                               crtc->y + static_cast<LONG>(crtc->height)};
             XRRFreeCrtcInfo(crtc);
@@ -46,11 +43,12 @@ OutputState ReadOutput(XRRScreenResources* resources, RROutput output) {
 }  // namespace
 
 void WatchScreen(SDL_Window* window) {
+    Connection& c = TheConnection();
     ::Display* d = nullptr;
     ::Window unused = 0;
     int errorBase = 0;
-    if (g_display || !X11Window(window, &d, &unused) || !XRRQueryExtension(d, &g_eventBase, &errorBase)) return;
-    g_display = d;
+    if (c.watchedScreen || !X11Window(window, &d, &unused) || !XRRQueryExtension(d, &c.randrEventBase, &errorBase)) return;
+    c.watchedScreen = d;
     const ::Window root = DefaultRootWindow(d);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
     if (!resources) return;
@@ -61,12 +59,12 @@ void WatchScreen(SDL_Window* window) {
         if (SDL_GetDisplayBounds(i, &b) == 0)
             for (int o = 0; o < resources->noutput && !found; ++o) {
                 const RROutput output = resources->outputs[o];
-                const RECT r = ReadOutput(resources, output).rect;
+                const RECT r = ReadOutput(d, resources, output).rect;
                 if (r.left == b.x && r.top == b.y && r.right == b.x + b.w && r.bottom == b.y + b.h &&
-                    std::find(g_outputOfDisplay.begin(), g_outputOfDisplay.end(), output) == g_outputOfDisplay.end())
+                    std::find(c.outputOfDisplay.begin(), c.outputOfDisplay.end(), output) == c.outputOfDisplay.end())
                     found = output;
             }
-        g_outputOfDisplay.push_back(found);
+        c.outputOfDisplay.push_back(found);
     }
     XRRFreeScreenResources(resources);
     // SDL selects the outputs' changes itself (it adds and drops displays by them): kept.
@@ -76,16 +74,18 @@ void WatchScreen(SDL_Window* window) {
 }
 
 void FollowScreen(const SDL_SysWMmsg& message) {
-    if (!g_display || message.subsystem != SDL_SYSWM_X11) return;
+    const Connection& c = TheConnection();
+    ::Display* d = c.watchedScreen;
+    if (!d || message.subsystem != SDL_SYSWM_X11) return;
     XEvent e = message.msg.x11.event;
-    if (e.type == g_eventBase + RRScreenChangeNotify)
+    if (e.type == c.randrEventBase + RRScreenChangeNotify)
         XRRUpdateConfiguration(&e);  // Xlib's own idea of the screen's size
-    else if (e.type != g_eventBase + RRNotify)
+    else if (e.type != c.randrEventBase + RRNotify)
         return;
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(g_display, DefaultRootWindow(g_display));
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, DefaultRootWindow(d));
     if (!resources) return;
     std::vector<OutputState> outputs;
-    for (RROutput output : g_outputOfDisplay) outputs.push_back(ReadOutput(resources, output));
+    for (RROutput output : c.outputOfDisplay) outputs.push_back(ReadOutput(d, resources, output));
     XRRFreeScreenResources(resources);
     FollowOutputs(outputs);
 }
