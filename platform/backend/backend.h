@@ -74,9 +74,13 @@ void ShowSurface(Surface* surface, bool visible);
 // from it; one left on the screen (a manager or compositor that does not iconify, or none at all)
 // is not minimized. True where nothing would tell (SDL's other drivers): it counts as iconified.
 bool MinimizeSurface(Surface* surface);
-// A topmost surface is kept over other clients' windows: by a window manager that keeps windows
-// above (EWMH), or else by the window system, which puts it back on top when one is raised over it.
+// Puts the surface over the others; `topmost` asks a window manager that keeps windows above (EWMH)
+// to keep it over other clients' windows.
 void RaiseSurface(Surface* surface, bool topmost);
+// Asked whether a surface is topmost (the window system's flag): where no window manager keeps
+// windows above, a topmost one shown is put back on top when another client's window is raised
+// over it.
+void SetTopmostQuery(std::function<bool(Surface*)> topmost);
 // Puts a shown surface directly over another (an owned window over its owner), as a window
 // manager allows, without asking for the keyboard (SDL_RaiseWindow has a manager activate it).
 void StackSurfaceOver(Surface* surface, Surface* below);

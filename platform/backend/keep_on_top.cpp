@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
 namespace {
+
+std::function<bool(Surface*)> g_topmost;
+
+bool Topmost(Surface* s) { return g_topmost && g_topmost(s); }
 
 // The atoms of a window's property of type ATOM; empty when it has none.
 std::vector<Atom> AtomsOf(::Display* d, ::Window w, Atom property) {
@@ -59,7 +64,7 @@ void KeepOnTop(::Display* d, const std::vector<::Window>& stack, const std::vect
     std::set<::Window> ours;
     for (const auto& [level, s] : levels) ours.insert(stack[level]);
     for (const auto& [level, s] : levels) {
-        if (!s->topmost || (!s->unmanaged && EwmhManagerRuns(d))) continue;
+        if (!Topmost(s) || (!s->unmanaged && EwmhManagerRuns(d))) continue;
         for (size_t over = level + 1; over < stack.size(); ++over) {
             XWindowAttributes a{};
             if (!ours.count(stack[over]) && XGetWindowAttributes(d, stack[over], &a) && a.map_state == IsViewable &&
@@ -71,6 +76,8 @@ void KeepOnTop(::Display* d, const std::vector<::Window>& stack, const std::vect
     }
 }
 
+void SetTopmostQuery(std::function<bool(Surface*)> topmost) { g_topmost = std::move(topmost); }
+
 // A manager that follows EWMH keeps the state itself, from SDL's request; where none does, the
 // window says so itself, as the manager would have, for other clients that keep windows on top.
 void SayKeptOnTop(Surface* surface) {
@@ -80,9 +87,10 @@ void SayKeptOnTop(Surface* surface) {
     const Atom property = XInternAtom(d, "_NET_WM_STATE", False), above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
     std::vector<Atom> state = AtomsOf(d, w, property);
     const auto said = std::remove(state.begin(), state.end(), above);
-    if ((said != state.end()) == surface->topmost) return;
+    const bool topmost = Topmost(surface);
+    if ((said != state.end()) == topmost) return;
     state.erase(said, state.end());
-    if (surface->topmost) state.push_back(above);
+    if (topmost) state.push_back(above);
     XChangeProperty(d, w, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state.data()),
                     static_cast<int>(state.size()));
     XFlush(d);

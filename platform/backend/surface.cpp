@@ -188,6 +188,7 @@ void ShowSurface(Surface* surface, bool visible) {
         ShowWithoutFocus(surface->window);
         HoldFixedSizeAsShown(surface);
         ParentToOwner(surface);
+        SayKeptOnTop(surface);
         StackOverUnmanaged(surface);
     } else {
         surface->yielded = false;
@@ -202,7 +203,6 @@ void RaiseSurface(Surface* surface, bool topmost) {
     // No window manager sees an unmanaged one; on one not mapped yet, SDL would leave the state
     // for the manager to find once it is handed back (the test window above its own sheet).
     if (!surface->unmanaged) SDL_SetWindowAlwaysOnTop(surface->window, topmost ? SDL_TRUE : SDL_FALSE);
-    surface->topmost = topmost;
     SayKeptOnTop(surface);
     SDL_RaiseWindow(surface->window);
     StackOverUnmanaged(surface);

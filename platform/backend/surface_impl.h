@@ -31,7 +31,6 @@ struct Surface {
     RECT rect{};             // where it was last put on the screen
     unsigned long placeAsked = 0;  // X11: the request that last asked for it to be put there (geometry.cpp)
     bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
-    bool topmost = false;    // kept over other clients' windows (RaiseSurface)
     bool yielded = false;    // Wayland, full screen: hidden by GiveWayToOrdinary, shown again by it
     bool fixedSize = false;  // the user cannot size it (SetSurfaceFixedSize)
     // Wayland: the compositor draws its frame (server-side decoration), as it last configured

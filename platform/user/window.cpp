@@ -335,6 +335,12 @@ void FollowRestack(const std::vector<backend::Surface*>& topFirst) {
     }
 }
 
+bool SurfaceTopmost(backend::Surface* surface) {
+    for (Window* w : g_topLevel)
+        if (w->surface == surface) return Topmost(w);
+    return false;
+}
+
 void FollowKeyboardLoss(bool unclaimed) {
     Window* a = g_active;
     if (!unclaimed)

@@ -101,6 +101,8 @@ void RaiseOwnedWindows(Window* owner);
 // Whoever restacked our windows (a window manager, another client), owned ones go back over their
 // owner, where Windows always keeps them (the backend's restack hook).
 void FollowRestack(const std::vector<backend::Surface*>& topFirst);
+// A top-level window's surface is topmost: the window is, or its owner (the backend's topmost query).
+bool SurfaceTopmost(backend::Surface* surface);
 // The keyboard gone from our windows (the backend's focus-lost hook): unclaimed, it comes back to
 // the active window, which keeps it on Windows; taken by another client, or left with nobody by a
 // window manager, the program has no active window any more.

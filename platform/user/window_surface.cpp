@@ -66,6 +66,7 @@ void InstallBackendHooks() {
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
     backend::SetSurfaceMoveHook(PressOnCaption);
     backend::SetRestackHook(FollowRestack);
+    backend::SetTopmostQuery(SurfaceTopmost);
     backend::SetFocusLostHook(FollowKeyboardLoss);
 }
 

@@ -770,6 +770,33 @@ TEST(X11, ATopmostWindowGoesBackOverOtherClientsWindows) {
     XCloseDisplay(x);
 }
 
+// A window made topmost (WS_EX_TOPMOST) and shown by ShowWindow, never by SetWindowPos, is kept on
+// top and says so as well, where no window manager keeps windows above (here none runs).
+TEST(X11, AWindowMadeTopmostIsKeptOnTopOnceShown) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    Recorder r;
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, Recorder::kClass, "Made topmost", kWindowed, 100, 100, 320, 240, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    Recorder::Pump();
+    XSync(x, False);
+    const ::Window ours = FindByName(x, "Made topmost");
+    ASSERT_NE(ours, 0u);
+    const auto state = Property<Atom>(x, ours, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM);
+    EXPECT_EQ(std::count(state.begin(), state.end(), XInternAtom(x, "_NET_WM_STATE_ABOVE", False)), 1)
+        << "in its _NET_WM_STATE";
+    const ::Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 150, 150, 200, 150, 0, 0, 0);
+    XMapWindow(x, other);
+    XSync(x, False);
+    EXPECT_TRUE(PumpUntil([&] { return StackingLevel(x, ours) > StackingLevel(x, other); }))
+        << "another client's window shown lies over ours";
+    XDestroyWindow(x, other);
+    DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
 // Minimized, a window is the window manager's to iconify (another client that redirects the root's
 // substructure here, as a manager does): it is asked to (ICCCM's WM_CHANGE_STATE), and the window is
 // minimized only once the manager has made it iconic, unmapped with WM_STATE saying so, and restored
