@@ -3,25 +3,21 @@
 // does on X11, through the focus-lost hook.
 #include <utility>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
-namespace {
-
-bool g_left = false;  // a Wayland window of ours lost the keyboard in this pump
-
-}  // namespace
 
 void NoteKeyboardLeave(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
         OnWayland(SDL_GetWindowFromID(e.window.windowID)))
-        g_left = true;
+        TheConnection().keyboardLeft = true;
 }
 
 // Once the pump is done: the compositor may have given the keyboard to another window of ours
 // meanwhile (the settings sheet over its owner).
 void ReportKeyboardLeave(const std::vector<Surface*>& surfaces) {
-    if (!std::exchange(g_left, false)) return;
+    if (!std::exchange(TheConnection().keyboardLeft, false)) return;
     SDL_Window* focus = SDL_GetKeyboardFocus();
     for (Surface* s : surfaces)
         if (s->window == focus) return;
