@@ -76,7 +76,9 @@ TEST(Program, TheServerGoingAsTheRunStartsEndsItWithOneLine) {
 
 // A signal ends a run with 0 through its shutdown whenever it comes: before the first window (the
 // display not yet open, then SDL's start), with the window up as the scene and the device are
-// made, and with the scene running; the settings are not left with a new copy half made.
+// made, and with the scene running; the settings are not left with a new copy half made. The
+// times count from the run's start, its instance lock taken, not from the process's: a sanitizer
+// build spends longer than the shortest of them before the program has begun.
 TEST(Program, ASignalAsTheRunStartsEndsItWithZero) {
     ScratchFolder folder("program");
     XServer server(folder);
@@ -85,11 +87,15 @@ TEST(Program, ASignalAsTheRunStartsEndsItWithZero) {
         int signal;
         int ms;
     };
-    for (const Case& c : {Case{SIGTERM, 50}, Case{SIGTERM, 100}, Case{SIGTERM, 200}, Case{SIGTERM, 300},
-                          Case{SIGTERM, 500}, Case{SIGTERM, 800}, Case{SIGINT, 100}}) {
+    for (const Case& c : {Case{SIGTERM, 0}, Case{SIGTERM, 20}, Case{SIGTERM, 50}, Case{SIGTERM, 100}, Case{SIGTERM, 200},
+                          Case{SIGTERM, 300}, Case{SIGTERM, 500}, Case{SIGTERM, 800}, Case{SIGINT, 20}, Case{SIGINT, 100}}) {
         const std::string what = std::string("SIG") + sigabbrev_np(c.signal) + " at " + std::to_string(c.ms) + " ms";
         const std::filesystem::path run = folder.path() / (sigabbrev_np(c.signal) + std::to_string(c.ms));
         auto program = Start(run, server.name(), "/s");
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             std::filesystem::is_empty(run / "runtime") && !program->Ended() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(std::filesystem::is_empty(run / "runtime")) << what << ": the run took no instance lock";
         std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
         program->Signal(c.signal);
         ASSERT_TRUE(program->Wait(60)) << what << ": still running a minute after the signal";
