@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,7 +105,58 @@ DEVMODEA Settings(DWORD which) {
 
 constexpr RECT kStart{0, 0, 1280, 1024};
 
-TEST(ScreenChange, MonitorAndFullScreenWindowFollowTheScreen) {
+// Whether the display lists a mode of that size.
+bool Offers(const RECT& size) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &dm); ++i)
+        if (dm.dmPelsWidth == DWORD(size.right) && dm.dmPelsHeight == DWORD(size.bottom)) return true;
+    return false;
+}
+
+// A size the screen offers no mode of, near `size`: Xephyr offers every size it has been at for
+// as long as it runs.
+RECT Unoffered(RECT size) {
+    while (Offers(size)) size.right -= 8;
+    return size;
+}
+
+// Every test shares the one Xephyr and starts from its first size: each puts the screen back at
+// that size, without the modes it made, however it ended, so that a test that failed fails alone.
+class ScreenChange : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::string command = "-s " + SizeText(kStart);
+        // A mode is taken off the output (unless the test did) before it goes; one the test did
+        // not come to make is not found.
+        for (const std::string& mode : made_)
+            command += "; " XRANDR " --delmode default " + mode + " 2>/dev/null; " XRANDR " --rmmode " + mode +
+                       " 2>/dev/null";
+        EXPECT_TRUE(ChangeScreen(command + "; true", [] {
+            return GetSystemMetrics(SM_CXSCREEN) == kStart.right && GetSystemMetrics(SM_CYSCREEN) == kStart.bottom;
+        })) << "the screen was not put back at "
+            << SizeText(kStart);
+    }
+
+    // xrandr's arguments that make a mode of that size and offer it on the screen's output: its
+    // name is its own, as Xephyr's mode of a size it has been at has the size's name.
+    std::string MakeMode(const RECT& size) {
+        const std::string w = std::to_string(size.right), h = std::to_string(size.bottom);
+        made_.push_back("made-" + SizeText(size));
+        return "--newmode " + made_.back() + " 0 " + w + " 0 0 " + w + " " + h + " 0 0 " + h + " && " XRANDR
+               " --addmode default " + made_.back();
+    }
+    const std::string& Made() const { return made_.back(); }
+
+private:
+    std::vector<std::string> made_;
+};
+
+// A Direct3D object released as the test leaves, whichever way it leaves, before its window goes.
+template <class T>
+using Held = std::unique_ptr<T, decltype([](T* p) { p->Release(); })>;
+
+TEST_F(ScreenChange, MonitorAndFullScreenWindowFollowTheScreen) {
     Recorder r;
     HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
     ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, {1280, 1024, 0}));
@@ -140,7 +192,7 @@ TEST(ScreenChange, MonitorAndFullScreenWindowFollowTheScreen) {
 
 // A full-screen run at another mode than the desktop's keeps that mode through the change; the
 // window covers the output, and the display goes back to the new desktop at the end.
-TEST(ScreenChange, ASimulatedModeOutlivesTheChange) {
+TEST_F(ScreenChange, ASimulatedModeOutlivesTheChange) {
     Recorder r;
     HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
     ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, {1024, 768, 0}));
@@ -203,25 +255,26 @@ D3DSURFACE_DESC BackBuffer(IDirect3DDevice9* device) {
 // to one made since; its back buffer already has the new size when its owner sets up again, and
 // the owner's reset, with the parameters it has, takes the new size over the whole screen and
 // says so in them.
-TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
+TEST_F(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
     Recorder r;
     r.handler = HoldStill;
     HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    Held<IDirect3D9> d3d{Direct3DCreate9(D3D_SDK_VERSION)};
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS params = FullScreen(window, kStart);
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+    IDirect3DDevice9* created = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &created),
               D3D_OK);
+    Held<IDirect3DDevice9> device{created};
+    const RECT later = Unoffered({0, 0, 1440, 900});
+    const std::string make = MakeMode(later);
     const struct {
         RECT screen;
         std::string xrandr;
     } changes[] = {
         {{0, 0, 1600, 1200}, "-s 1600x1200"},
         {{0, 0, 1024, 768}, "-s 1024x768"},
-        {{0, 0, 1440, 900},
-         "--newmode 1440x900 0 1440 0 0 1440 900 0 0 900 && " XRANDR " --addmode default 1440x900 && " XRANDR
-         " --output default --mode 1440x900"},
+        {later, make + " && " XRANDR " --output default --mode " + Made()},
         {kStart, "-s 1280x1024"},
     };
     for (const auto& [screen, xrandr] : changes) {
@@ -229,7 +282,7 @@ TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
         ASSERT_TRUE(ChangeScreen(xrandr, [&] { return device->TestCooperativeLevel() != D3D_OK; }))
             << size << ": the device was never lost";
         EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << size;
-        D3DSURFACE_DESC desc = BackBuffer(device);
+        D3DSURFACE_DESC desc = BackBuffer(device.get());
         EXPECT_EQ(desc.Width, static_cast<UINT>(screen.right)) << size;
         EXPECT_EQ(desc.Height, static_cast<UINT>(screen.bottom)) << size;
         ASSERT_EQ(device->Reset(&params), D3D_OK) << size;
@@ -241,34 +294,23 @@ TEST(ScreenChange, AFullScreenDeviceAtTheDesktopsModeIsResetAtTheNewOne) {
         EXPECT_TRUE(EqualRect(&rect, &screen)) << size;
         EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK) << size;
     }
-    device->Release();
-    d3d->Release();
-}
-
-bool Offers(IDirect3D9* d3d, const RECT& size) {
-    D3DDISPLAYMODE mode{};
-    for (UINT i = 0, n = d3d->GetAdapterModeCount(0, D3DFMT_X8R8G8B8); i < n; ++i)
-        if (d3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode) == D3D_OK && mode.Width == UINT(size.right) &&
-            mode.Height == UINT(size.bottom))
-            return true;
-    return false;
 }
 
 // A device at a mode of its own keeps it through a change while the screen offers it, and goes
 // to the desktop, through its owner's reset, once the screen no longer does.
-TEST(ScreenChange, AFullScreenDevicesOwnModeLastsWhileTheScreenOffersIt) {
+TEST_F(ScreenChange, AFullScreenDevicesOwnModeLastsWhileTheScreenOffersIt) {
     Recorder r;
     r.handler = HoldStill;
     HWND window = r.Create(WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    Held<IDirect3D9> d3d{Direct3DCreate9(D3D_SDK_VERSION)};
     ASSERT_NE(d3d, nullptr);
     const RECT own{0, 0, 1100, 700};
-    ASSERT_TRUE(ChangeScreen("--newmode 1100x700 0 1100 0 0 1100 700 0 0 700 && " XRANDR " --addmode default 1100x700",
-                             [&] { return Offers(d3d, own); }));
+    ASSERT_TRUE(ChangeScreen(MakeMode(own), [&] { return Offers(own); }));
     D3DPRESENT_PARAMETERS params = FullScreen(window, own);
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+    IDirect3DDevice9* created = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &created),
               D3D_OK);
+    Held<IDirect3DDevice9> device{created};
     const RECT screen{0, 0, 1600, 1200};
     ASSERT_TRUE(ResizeScreen(screen, [&] {
         RECT rect{};
@@ -276,36 +318,35 @@ TEST(ScreenChange, AFullScreenDevicesOwnModeLastsWhileTheScreenOffersIt) {
         return EqualRect(&rect, &screen) != FALSE;
     }));
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
-    EXPECT_EQ(BackBuffer(device).Width, 1100u);
+    EXPECT_EQ(BackBuffer(device.get()).Width, 1100u);
 
-    ASSERT_TRUE(ChangeScreen("--delmode default 1100x700 && " XRANDR " -s 1280x1024",
+    ASSERT_TRUE(ChangeScreen("--delmode default " + Made() + " && " XRANDR " -s 1280x1024",
                              [&] { return device->TestCooperativeLevel() != D3D_OK; }))
         << "the device was never lost";
-    EXPECT_EQ(BackBuffer(device).Width, 1280u);
+    EXPECT_EQ(BackBuffer(device.get()).Width, 1280u);
     ASSERT_EQ(device->Reset(&params), D3D_OK);
     EXPECT_EQ(params.BackBufferWidth, 1280u);
     EXPECT_EQ(params.BackBufferHeight, 1024u);
     RECT rect{};
     GetWindowRect(window, &rect);
     EXPECT_TRUE(EqualRect(&rect, &kStart));
-    device->Release();
-    d3d->Release();
 }
 
 // A windowed device switched to full screen at the size the desktop had when its program read
 // it: the desktop as it is now, over the whole screen, whatever rectangle the program holds to.
-TEST(ScreenChange, TheDesktopsFormerSizeAskedForIsTheDesktop) {
+TEST_F(ScreenChange, TheDesktopsFormerSizeAskedForIsTheDesktop) {
     Recorder r;
     r.handler = HoldStill;
     HWND window = r.Create(WS_POPUP | WS_VISIBLE, 100, 100, 320, 240);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    Held<IDirect3D9> d3d{Direct3DCreate9(D3D_SDK_VERSION)};
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS params = FullScreen(window, RECT{});
     params.Windowed = TRUE;
     params.SwapEffect = D3DSWAPEFFECT_COPY;
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+    IDirect3DDevice9* created = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &created),
               D3D_OK);
+    Held<IDirect3DDevice9> device{created};
     const RECT screen{0, 0, 1600, 1200};
     ASSERT_TRUE(ResizeScreen(screen, [&] { return GetSystemMetrics(SM_CXSCREEN) == screen.right; }));
     params = FullScreen(window, kStart);
@@ -317,9 +358,6 @@ TEST(ScreenChange, TheDesktopsFormerSizeAskedForIsTheDesktop) {
     EXPECT_TRUE(EqualRect(&rect, &screen));
     const RECT monitor = MonitorRect(window);
     EXPECT_TRUE(EqualRect(&monitor, &screen));
-    device->Release();
-    d3d->Release();
-    EXPECT_TRUE(ResizeScreen(kStart, [&] { return GetSystemMetrics(SM_CXSCREEN) == kStart.right; }));
 }
 
 }  // namespace
