@@ -8,6 +8,7 @@
 namespace {
 
 constexpr unsigned long kDesktop = 0x01fe03;  // a colour no frame of the scene has
+constexpr const char* kXdotool = XDOTOOL;      // nullptr where it is not installed
 
 // The share of the screen, from 0 to 1, that shows the desktop.
 double DesktopShare(::Display* x) {
@@ -47,7 +48,8 @@ TEST(ScreenSize, TheSceneCoversTheScreenAfterEachChange) {
         double share = 1;
         EXPECT_TRUE(Eventually([&] { return (share = DesktopShare(x)) == 0; }, 60))
             << size << ": " << share * 100 << " % of the screen shows the desktop";
-        const std::string key = std::string("DISPLAY=") + screen.name() + " " + XDOTOOL + " key f";
+        if (!kXdotool) continue;
+        const std::string key = std::string("DISPLAY=") + screen.name() + " " + kXdotool + " key f";
         ASSERT_EQ(std::system(key.c_str()), 0) << key;
         ASSERT_TRUE(Eventually([&] { return DesktopShare(x) > 0; }, 60)) << size << ": F left no test window";
         ASSERT_EQ(std::system(key.c_str()), 0) << key;
@@ -59,6 +61,7 @@ TEST(ScreenSize, TheSceneCoversTheScreenAfterEachChange) {
     ASSERT_TRUE(program->Wait(60));
     EXPECT_EQ(Describe(program->status()), "exit 0");
     XCloseDisplay(x);
+    if (!kXdotool) GTEST_SKIP() << "xdotool is not installed: F, F after each change was not tried";
 }
 
 }  // namespace
