@@ -25,6 +25,15 @@ double DesktopShare(::Display* x) {
     return static_cast<double>(desktop) / (static_cast<double>(width) * height);
 }
 
+// Whether the window shows and has the keyboard, where a key typed now goes.
+bool HasTheKeyboard(::Display* x, ::Window window) {
+    XWindowAttributes a{};
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus == window && XGetWindowAttributes(x, window, &a) && a.map_state == IsViewable;
+}
+
 TEST(ScreenSize, TheSceneCoversTheScreenAfterEachChange) {
     ScratchFolder folder("screen_size");
     XServer host(folder);
@@ -39,7 +48,8 @@ TEST(ScreenSize, TheSceneCoversTheScreenAfterEachChange) {
     XMapWindow(x, desktop);
     XSync(x, False);
     auto program = Start(folder.path(), screen.name(), "/s");
-    ASSERT_NE(WaitForWindow(x, kTitle, *program), 0u) << ReadFile(folder.path() / "stderr.txt");
+    const ::Window window = WaitForWindow(x, kTitle, *program);
+    ASSERT_NE(window, 0u) << ReadFile(folder.path() / "stderr.txt");
     // Its first frame, which a sanitizer build on a busy machine is slow to draw.
     ASSERT_TRUE(Eventually([&] { return DesktopShare(x) == 0; }, 120)) << "the run never covered the screen";
     for (const char* size : {"1600x1200", "1024x768", "1280x1024"}) {
@@ -51,7 +61,9 @@ TEST(ScreenSize, TheSceneCoversTheScreenAfterEachChange) {
         if (!kXdotool) continue;
         const std::string key = std::string("DISPLAY=") + screen.name() + " " + kXdotool + " key f";
         ASSERT_EQ(std::system(key.c_str()), 0) << key;
-        ASSERT_TRUE(Eventually([&] { return DesktopShare(x) > 0; }, 60)) << size << ": F left no test window";
+        // The full-screen window goes before the test window shows: the second F waits for it.
+        ASSERT_TRUE(Eventually([&] { return DesktopShare(x) > 0 && HasTheKeyboard(x, window); }, 60))
+            << size << ": F left no test window with the keyboard";
         ASSERT_EQ(std::system(key.c_str()), 0) << key;
         EXPECT_TRUE(Eventually([&] { return (share = DesktopShare(x)) == 0; }, 60))
             << size << ", F, F: " << share * 100 << " % of the screen shows the desktop";
