@@ -98,8 +98,9 @@ void SetSurfaceIcon(Surface* surface, int width, int height, const std::vector<u
 void SetSurfaceTitle(Surface* surface, const std::string& text);
 // The surface stays with its owner (transient for it); null for a window of its own.
 void SetSurfaceOwner(Surface* surface, Surface* owner);
-// The full-screen state a compositor gives a surface over its whole display, the one at `display`
-// (Wayland; on X11 see SetSurfaceManaged); null makes it an ordinary window again.
+// The full-screen state a compositor, or on X11 a window manager that follows EWMH, gives a surface
+// over its whole display, the one at `display`; null makes it an ordinary window again. Elsewhere
+// on X11 the surface is taken from the manager instead (SetSurfaceManaged).
 void SetSurfaceFullScreen(Surface* surface, const RECT* display);
 // True while the compositor draws the surface's frame and caption, so that the window draws none of
 // its own: on Wayland where it configures server-side decorations for it (sway, for a window it
@@ -108,6 +109,9 @@ bool SurfaceDecorated(Surface* surface);
 // A surface the user cannot size (a dialog): on Wayland it shows with its size as its least and
 // most, and a tiling compositor floats it at that size. Before it is first shown.
 void SetSurfaceFixedSize(Surface* surface, bool fixed);
+// True where SetSurfaceFullScreen lays the surface over the desktop's panels: on Wayland, and on
+// X11 while a manager that follows EWMH and offers the full-screen state runs.
+bool ManagerShowsFullScreen(Surface* surface);
 // A surface no window manager frames, places or focuses: a pop-up that is never activated (a
 // drop-down list). Before it is first shown.
 void KeepSurfaceFromWindowManager(Surface* surface);

@@ -189,6 +189,7 @@ void ShowSurface(Surface* surface, bool visible) {
         HoldFixedSizeAsShown(surface);
         ParentToOwner(surface);
         SayKeptOnTop(surface);
+        TellFullScreenState(surface);
         StackOverUnmanaged(surface);
     } else {
         surface->yielded = false;

@@ -39,6 +39,8 @@ struct Surface {
     struct wl_proxy* decoration = nullptr;
     Uint32 iconifyBy = 0;    // Wayland: asked to minimize, and minimized if the keyboard leaves it before then (ticks)
     bool iconified = false;  // Wayland: reported minimized, and not yet back
+    bool fullScreen = false;  // X11: in the full-screen state asked of an EWMH manager (ewmh_full_screen.cpp) ...
+    RECT fullScreenOn{};      // ... over the monitor at this rectangle
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -54,6 +56,13 @@ void ParentToOwner(Surface* surface);
 // Hides each full-screen Wayland surface while an ordinary one that neither owns it nor is owned
 // by it is shown, and shows it again once none is (each pump; give_way.cpp).
 void GiveWayToOrdinary(const std::vector<Surface*>& surfaces);
+// On X11 asks an EWMH manager for the full-screen state over the monitor at `display`, or to end
+// it (null: the surface goes back to its rectangle); nothing where no such manager runs, or for an
+// unmanaged surface (ewmh_full_screen.cpp) ...
+void SetManagerFullScreen(Surface* surface, const RECT* display);
+// ... and asks again once the surface is shown: a manager takes the state away as it withdraws a
+// window, and knows its monitor only once it manages it.
+void TellFullScreenState(Surface* surface);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
 // On Wayland lets the compositor move the surface on a press the move hook claims (compositor_move.cpp).

@@ -96,11 +96,15 @@ void ParentToOwner(Surface* surface) {
         SDL_SetWindowModalFor(surface->window, owner);
 }
 
-// Only the compositor can lay a Wayland window over its panels; an X11 one is taken from the
-// window manager instead (SetSurfaceManaged). SDL makes a window full screen on the display it is
-// on, which on Wayland is the output the compositor last showed it on: it is placed first.
+// Only the compositor can lay a Wayland window over its panels. SDL makes a window full screen on
+// the display it is on, which on Wayland is the output the compositor last showed it on: it is
+// placed first.
 void SetSurfaceFullScreen(Surface* surface, const RECT* display) {
-    if (!surface || !OnWayland(surface->window)) return;
+    if (!surface) return;
+    if (!OnWayland(surface->window)) {
+        SetManagerFullScreen(surface, display);
+        return;
+    }
     SDL_Window* window = surface->window;
     if (display) {
         if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {

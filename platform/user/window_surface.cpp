@@ -93,8 +93,10 @@ bool EnterFullScreen(HWND handle, int display, const backend::DisplayMode& mode)
         !backend::SetDisplayMode(display, mode))
         return false;
     w->fullScreenDisplay = display;
-    // Unframed and in place under any window manager, as screen savers on X11 are.
-    backend::SetSurfaceManaged(w->surface, false);
+    // The desktop lays the window over its panels when asked, as it does games and players, and
+    // gives it the keyboard; where nobody can be asked (X11 with no manager, or one without EWMH)
+    // it is unframed and in place, as screen savers on X11 are.
+    if (!backend::ManagerShowsFullScreen(w->surface)) backend::SetSurfaceManaged(w->surface, false);
     RECT r = backend::Displays()[static_cast<size_t>(display)].rect;
     // Over the whole display whatever the program's rectangle: on Windows an exclusive device
     // shows there, whatever its window's position.

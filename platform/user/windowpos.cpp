@@ -98,8 +98,12 @@ void MoveTo(Window* w, const RECT& r, UINT flags) {
 // same, the rectangles follow X without asking about a rectangle once turned back: a manager that
 // insists is not fought.
 void FollowSurface(Window* w) {
-    // A full-screen window on X11 is no manager's: the backend puts it back where it was put.
-    if (!w->surface || w->foreignParent || w->minimized || backend::SurfaceUnmanaged(w->surface)) return;
+    // A full-screen device's window covers its display whatever the desktop does, as on Windows
+    // (a manager late to make it full screen has it elsewhere for a while); one no manager holds
+    // on X11 the backend puts back where it was put.
+    if (!w->surface || w->foreignParent || w->minimized || w->fullScreenDisplay >= 0 ||
+        backend::SurfaceUnmanaged(w->surface))
+        return;
     RECT held = backend::GetSurfaceRect(w->surface);
     if (EqualRect(&held, &w->rect)) return;
     if (!EqualRect(&held, &w->refused)) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "platform/testing.h"
 #include "recorder.h"
 #include "stacking_level.h"
+#include "user/window_surface.h"
 
 namespace {
 
@@ -860,6 +862,174 @@ TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
     EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
     XCloseDisplay(manager);
     DestroyWindow(window);
+    XCloseDisplay(x);
+}
+
+// A window manager in a thread of the test's, on a connection of its own, that follows EWMH or not,
+// and keeps a record of each window by its id, as KWin does: a managed one for a window it maps on
+// request, whose size hints it follows and holds sizes to, and an unmanaged one for an
+// override-redirect window it sees mapped. It lets go of an unmanaged record only once it has taken
+// the window as a managed one, and clears then the events it asked of the window, the managed
+// record's with them. Full screen is the EWMH state, over the whole screen.
+class RecordKeepingManager {
+public:
+    explicit RecordKeepingManager(bool ewmh) : ewmh_(ewmh) {}
+    ~RecordKeepingManager() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Once it has the root, up to 10 s on a loaded machine.
+    bool Ready() {
+        for (int i = 0; i < 2000 && !ready_; ++i) Sleep(5);
+        return ready_;
+    }
+
+private:
+    struct Managed {
+        int minWidth = 0, minHeight = 0, maxWidth = 1 << 15, maxHeight = 1 << 15;
+        bool fullScreen = false;
+        XWindowAttributes before{};  // where it was before full screen
+    };
+    void ReadHints(Display* x, ::Window w, Managed* m) {
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(x, w, &hints, &supplied);
+        *m = Managed{0, 0, 1 << 15, 1 << 15, m->fullScreen, m->before};
+        if (hints.flags & PMinSize) m->minWidth = hints.min_width, m->minHeight = hints.min_height;
+        if (hints.flags & PMaxSize) m->maxWidth = hints.max_width, m->maxHeight = hints.max_height;
+    }
+    void Handle(Display* x, const XEvent& e) {
+        const ::Window root = DefaultRootWindow(x);
+        const Atom state = XInternAtom(x, "_NET_WM_STATE", False), full = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+        switch (e.type) {
+        case MapRequest: {
+            const ::Window w = e.xmaprequest.window;
+            XSelectInput(x, w, PropertyChangeMask | StructureNotifyMask);
+            ReadHints(x, w, &managed_[w]);
+            XMapWindow(x, w);
+            if (unmanaged_.erase(w)) XSelectInput(x, w, NoEventMask);
+            break;
+        }
+        case MapNotify:
+            if (e.xmap.event == root && e.xmap.override_redirect) {
+                unmanaged_.insert(e.xmap.window);
+                XSelectInput(x, e.xmap.window, StructureNotifyMask);
+            }
+            break;
+        case UnmapNotify:
+            if (e.xunmap.event == root) managed_.erase(e.xunmap.window);
+            break;
+        case PropertyNotify:
+            if (e.xproperty.atom == XA_WM_NORMAL_HINTS && managed_.count(e.xproperty.window))
+                ReadHints(x, e.xproperty.window, &managed_[e.xproperty.window]);
+            break;
+        case ConfigureRequest: {
+            const XConfigureRequestEvent& r = e.xconfigurerequest;
+            XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            unsigned mask = r.value_mask;
+            if (auto m = managed_.find(r.window); m != managed_.end()) {
+                if (m->second.fullScreen) mask &= ~(CWX | CWY | CWWidth | CWHeight);
+                c.width = std::clamp(c.width, m->second.minWidth, m->second.maxWidth);
+                c.height = std::clamp(c.height, m->second.minHeight, m->second.maxHeight);
+            }
+            XConfigureWindow(x, r.window, mask, &c);
+            break;
+        }
+        case ClientMessage: {
+            auto m = managed_.find(e.xclient.window);
+            if (e.xclient.message_type != state || e.xclient.data.l[1] != static_cast<long>(full) || m == managed_.end())
+                break;
+            const bool on = e.xclient.data.l[0] == 1;
+            if (on && !m->second.fullScreen) {
+                XGetWindowAttributes(x, m->first, &m->second.before);
+                XWindowAttributes screen{};
+                XGetWindowAttributes(x, root, &screen);
+                XMoveResizeWindow(x, m->first, 0, 0, static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height));
+            } else if (!on && m->second.fullScreen) {
+                const XWindowAttributes& b = m->second.before;
+                XMoveResizeWindow(x, m->first, b.x, b.y, static_cast<unsigned>(b.width), static_cast<unsigned>(b.height));
+            }
+            m->second.fullScreen = on;
+            XChangeProperty(x, m->first, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&full),
+                            on ? 1 : 0);
+            break;
+        }
+        default: break;
+        }
+    }
+    void Run() {
+        Display* x = XOpenDisplay(nullptr);
+        if (!x) return;
+        const ::Window root = DefaultRootWindow(x);
+        XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        ::Window check = 0;
+        const Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), supported = XInternAtom(x, "_NET_SUPPORTED", False);
+        if (ewmh_) {
+            check = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+            for (::Window on : {root, check})
+                XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+            const Atom offered[] = {XInternAtom(x, "_NET_WM_STATE", False), XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False)};
+            XChangeProperty(x, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(offered), 2);
+        }
+        XSync(x, False);
+        ready_ = true;
+        while (!stop_) {
+            pollfd p{ConnectionNumber(x), POLLIN, 0};
+            poll(&p, 1, 10);
+            for (XEvent e{}; XPending(x);) {
+                XNextEvent(x, &e);
+                Handle(x, e);
+            }
+            XFlush(x);
+        }
+        if (check) {
+            XDeleteProperty(x, root, checkAtom);
+            XDeleteProperty(x, root, supported);
+        }
+        XCloseDisplay(x);
+    }
+    const bool ewmh_;
+    std::map<::Window, Managed> managed_;
+    std::set<::Window> unmanaged_;
+    std::atomic<bool> stop_{false}, ready_{false};
+    std::thread thread_{[this] { Run(); }};
+};
+
+// A captioned window made full screen and an ordinary one again, as the saver's F does, is one window
+// to the manager, which hears what it is told of it after: sized, it takes the size, the manager
+// holding it to the limits the window gave last. Under a manager that follows EWMH the window asks
+// for the full-screen state; under one that does not it is override-redirect meanwhile.
+TEST(X11, AWindowFullScreenAndBackIsOneTheManagerHears) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    for (const bool ewmh : {true}) {
+        SCOPED_TRACE(ewmh ? "a manager that follows EWMH" : "one that does not");
+        RecordKeepingManager manager(ewmh);
+        ASSERT_TRUE(manager.Ready());
+        Recorder r;
+        HWND window = nullptr;
+        ASSERT_NE(ShowCaptioned(x, "Full screen and back", &window), 0u);
+        auto at = [&](const RECT& want) {
+            const ::Window w = FindByName(x, "Full screen and back");
+            XWindowAttributes a{};
+            return w && XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable && a.x == want.left &&
+                   a.y == want.top && a.width == want.right - want.left && a.height == want.bottom - want.top;
+        };
+        const RECT windowed{100, 100, 420, 340};
+        ASSERT_TRUE(PumpUntil([&] { return at(windowed); }));
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+        ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, platform::backend::Displays()[0].desktopMode));
+        const RECT screen = platform::backend::Displays()[0].rect;
+        EXPECT_TRUE(PumpUntil([&] { return at(screen); })) << "not full screen";
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(kWindowed | WS_VISIBLE));
+        SetWindowPos(window, HWND_NOTOPMOST, windowed.left, windowed.top, 320, 240, SWP_FRAMECHANGED);
+        platform::user::LeaveFullScreen(window);
+        EXPECT_TRUE(PumpUntil([&] { return at(windowed); })) << "not back at its rectangle";
+        SetWindowPos(window, nullptr, windowed.left, windowed.top, 420, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(PumpUntil([&] { return at(RECT{windowed.left, windowed.top, windowed.left + 420, windowed.top + 300}); }))
+            << "the manager held the window to its old size";
+        DestroyWindow(window);
+    }
     XCloseDisplay(x);
 }
 

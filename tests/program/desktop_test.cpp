@@ -1,13 +1,14 @@
 // The program under a user's keyboard and mouse (xdotool) on a desktop without a window manager,
-// and under window managers that honour full-screen requests (openbox) or not (twm): the full-screen
-// window, the keyboard after the settings sheet, minimising the test window, a signal while dialogs
-// are open, the outline of a drag.
+// and under window managers that follow EWMH (openbox) or not (twm): the full-screen window, the
+// keyboard after the settings sheet, minimising the test window, a signal while dialogs are open,
+// the outline of a drag.
 #include <algorithm>
 #include <cstdlib>
 
 #include "program_run.h"
 #include "stacking_level.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -102,11 +103,12 @@ protected:
     std::unique_ptr<Process> program_;
 };
 
-// No window manager, one that frames every window whatever it asks for (twm), and one that honours
-// full-screen requests (openbox).
+// No window manager, one that frames every window whatever it asks for (twm), and one that follows
+// EWMH (openbox), which is asked for the full-screen state.
 struct Manager {
     const char* name;
     const char* program;  // empty: none; null: not installed
+    bool ewmh = false;
 };
 void PrintTo(const Manager& m, std::ostream* out) { *out << m.name; }
 
@@ -117,19 +119,50 @@ protected:
         if (!GetParam().program) GTEST_SKIP() << GetParam().name << " is not installed";
         if (*GetParam().program) StartWindowManager(GetParam().program);
     }
-    // The full-screen window covers the screen exactly, from its top-left corner, shown and left
-    // alone by any manager (which would frame it, move it, or give the keyboard elsewhere).
-    void ExpectCoversTheScreen(::Window saver) {
+    // The full-screen window covers the screen exactly, from its top-left corner, shown: in the
+    // full-screen state a manager that follows EWMH gave it, or left alone by any other manager
+    // (which would frame it, move it, or give the keyboard elsewhere) or by a manager to come.
+    void ExpectCoversTheScreen(::Window saver, bool byManager) {
         XWindowAttributes root{};
         XGetWindowAttributes(x_, DefaultRootWindow(x_), &root);
+        auto asked = [&] { return byManager ? !Unmanaged(saver) && InFullScreenState(saver) : Unmanaged(saver); };
         auto covers = [&] {
             const Box b = ScreenBoxOf(saver);
-            return Showing(saver) && Unmanaged(saver) && b.x == 0 && b.y == 0 && b.width == root.width &&
-                   b.height == root.height;
+            return Showing(saver) && asked() && b.x == 0 && b.y == 0 && b.width == root.width && b.height == root.height;
         };
         EXPECT_TRUE(Eventually(covers)) << "the full-screen window is at +" << ScreenBoxOf(saver).x << "+"
                                         << ScreenBoxOf(saver).y << ", " << ScreenBoxOf(saver).width << "x"
-                                        << ScreenBoxOf(saver).height << (Unmanaged(saver) ? "" : ", managed");
+                                        << ScreenBoxOf(saver).height << (Unmanaged(saver) ? ", unmanaged" : ", managed")
+                                        << (InFullScreenState(saver) ? ", full screen" : "");
+    }
+    // ... as the manager that runs now gives it.
+    void ExpectCoversTheScreen(::Window saver) { ExpectCoversTheScreen(saver, GetParam().ewmh && ManagerRuns()); }
+    // The manager's _NET_WM_STATE of the window names the full-screen state.
+    bool InFullScreenState(::Window w) {
+        const Atom state = XInternAtom(x_, "_NET_WM_STATE", False), full = XInternAtom(x_, "_NET_WM_STATE_FULLSCREEN", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, rest = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(x_, w, state, 0, 64, False, XA_ATOM, &type, &format, &items, &rest, &data) == Success && data &&
+            format == 32)
+            found = std::count(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + items, full) > 0;
+        if (data) XFree(data);
+        return found;
+    }
+    // The window the manager says is active (EWMH); 0 for none.
+    ::Window ActiveWindow() {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, rest = 0;
+        unsigned char* data = nullptr;
+        ::Window active = 0;
+        if (XGetWindowProperty(x_, DefaultRootWindow(x_), XInternAtom(x_, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &items, &rest, &data) == Success && data && items == 1)
+            active = *reinterpret_cast<::Window*>(data);
+        if (data) XFree(data);
+        return active;
     }
     // The saver over the whole screen with the keyboard; 0 (and a failure) when it is not.
     ::Window RunFullScreen() {
@@ -147,7 +180,7 @@ protected:
         const bool opened = Eventually([&] {
             for (::Window w : ViewableNamed(x_, kTitle))
                 if (w != saver) sheet = w;
-            return sheet && !Unmanaged(saver);
+            return sheet && !Unmanaged(saver) && !InFullScreenState(saver);
         });
         return opened ? sheet : 0;
     }
@@ -211,11 +244,15 @@ protected:
         XSelectInput(x_, root, NoEventMask);
         return framed;
     }
-    // The full-screen window, its focus and keyboard, and Esc ending the run.
+    // The full-screen window, its focus and keyboard (given by a manager that follows EWMH as it
+    // activates the window, or held), and Esc ending the run.
     void ExpectAFullScreenRunThatEndsWithEsc(::Window saver) {
         ExpectCoversTheScreen(saver);
         EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
-        EXPECT_TRUE(Eventually([&] { return KeyboardHeld(); })) << "nobody holds the keyboard";
+        if (GetParam().ewmh)
+            EXPECT_TRUE(Eventually([&] { return ActiveWindow() == saver; })) << "the active window is " << ActiveWindow();
+        else
+            EXPECT_TRUE(Eventually([&] { return KeyboardHeld(); })) << "nobody holds the keyboard";
         Xdo("key Escape");
         ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
         EXPECT_EQ(Describe(program_->status()), "exit 0");
@@ -270,7 +307,8 @@ TEST_P(UnderManager, FSwitchesToAnOrdinaryWindowAndBack) {
 
 // A manager that is late (stopped, as on a loaded machine) while the program takes the full-screen
 // window from it, at F in the test window and at the start of /s: it lets go of the window long
-// after the program has asked it to, and then moves or unmaps it as it unframes it.
+// after the program has asked it to, and then moves or unmaps it as it unframes it; one that
+// follows EWMH makes the window full screen once it hears the program.
 TEST_P(UnderManager, AManagerThatIsLateGetsTheFullScreenWindowBack) {
     if (!manager_) GTEST_SKIP() << "no manager to be late";
     for (const char* moment : {"F", "/s"}) {
@@ -291,11 +329,45 @@ TEST_P(UnderManager, AManagerThatIsLateGetsTheFullScreenWindowBack) {
             ASSERT_NE(saver, 0u) << "the manager framed no window";
             manager_->Signal(SIGSTOP);
         }
-        EXPECT_TRUE(Eventually([&] { return Unmanaged(saver); })) << "the program never took the window";
+        if (!GetParam().ewmh) {
+            EXPECT_TRUE(Eventually([&] { return Unmanaged(saver); })) << "the program never took the window";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         manager_->Signal(SIGCONT);
         ExpectAFullScreenRunThatEndsWithEsc(saver);
     }
+}
+
+// A panel (a dock along the bottom, which a manager keeps over ordinary windows) lies under the
+// full-screen run.
+TEST_P(UnderManager, TheFullScreenRunLiesOverAPanel) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(x_, DefaultRootWindow(x_), &root);
+    const int height = 40;
+    const ::Window panel = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, root.height - height, root.width, height, 0,
+                                               0, WhitePixel(x_, DefaultScreen(x_)));
+    const Atom dock = XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(x_, panel, XInternAtom(x_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, root.width - 1};
+    XChangeProperty(x_, panel, XInternAtom(x_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XSizeHints place{};  // where it asks, as twm would have the user place it otherwise
+    place.flags = USPosition | USSize;
+    place.y = root.height - height, place.width = root.width, place.height = height;
+    XSetWMNormalHints(x_, panel, &place);
+    // Asked again until shown: openbox drops a map asked for as it starts.
+    ASSERT_TRUE(Eventually([&] {
+        if (!Showing(panel)) XMapWindow(x_, panel);
+        return Showing(panel);
+    }));
+    const ::Window saver = RunFullScreen();
+    ASSERT_NE(saver, 0u);
+    EXPECT_TRUE(Eventually([&] { return Level(saver) > Level(panel); }))
+        << "the panel (" << Level(panel) << ") lies over the full-screen window (" << Level(saver) << ")";
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
 // Another client holds the keyboard as the saver starts (a menu, a screen locker); once it lets
@@ -339,7 +411,7 @@ TEST_P(UnderManager, TheMinimiseButtonIconifiesTheTestWindowUntilTheManagerResto
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, UnderManager,
-                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
+                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX, true}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
 // Moved or sized from outside (as a tiling window manager, or a user through one, would), the test
@@ -390,7 +462,7 @@ TEST_P(FromOutside, TheTestWindowReturnsToItsRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, FromOutside,
-                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
+                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX, true}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
 // twm hands the keyboard to the pointer's window (PointerRoot) as the pointer leaves the test window
@@ -528,7 +600,27 @@ TEST_P(ManagerKilled, TheSheetKeepsItsPlaceOverItsOwnerAndTheKeyboard) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, ManagerKilled, ::testing::Values(Manager{"twm", TWM}, Manager{"openbox", OPENBOX}),
+// Killed under the full-screen run, a manager leaves the window over the screen: it goes back over
+// another client's window shown there (nobody keeps it on top now), and keeps the keyboard.
+TEST_P(ManagerKilled, TheFullScreenRunKeepsTheScreenAndTheKeyboard) {
+    const ::Window saver = RunFullScreen();
+    ASSERT_NE(saver, 0u);
+    const bool byManager = GetParam().ewmh;
+    manager_->Signal(SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return manager_->Ended() && !ManagerRuns(); }));
+    ExpectCoversTheScreen(saver, byManager);
+    const ::Window other = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 100, 100, 300, 200, 0, 0, 0);
+    XMapWindow(x_, other);
+    ASSERT_TRUE(Eventually([&] { return Showing(other); }));
+    EXPECT_TRUE(Eventually([&] { return Level(saver) > Level(other); }))
+        << "another client's window (" << Level(other) << ") lies over the full-screen one (" << Level(saver) << ")";
+    EXPECT_TRUE(Eventually([&] { return Focus() == saver; })) << "the focus went to " << Focus();
+    Xdo("key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ManagerKilled, ::testing::Values(Manager{"twm", TWM}, Manager{"openbox", OPENBOX, true}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
 
 }  // namespace
