@@ -16,8 +16,6 @@ namespace {
 
 std::function<bool(Surface*)> g_topmost;
 
-bool Topmost(Surface* s) { return g_topmost && g_topmost(s); }
-
 // The atoms of a window's property of type ATOM; empty when it has none.
 std::vector<Atom> AtomsOf(::Display* d, ::Window w, Atom property) {
     Atom type = None;
@@ -75,6 +73,8 @@ void KeepOnTop(::Display* d, const std::vector<::Window>& stack, const std::vect
         }
     }
 }
+
+bool Topmost(Surface* s) { return g_topmost && g_topmost(s); }
 
 void SetTopmostQuery(std::function<bool(Surface*)> topmost) { g_topmost = std::move(topmost); }
 

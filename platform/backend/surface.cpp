@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "backend/screen_outputs.h"
 #include "backend/surface_impl.h"
@@ -110,6 +111,27 @@ Surface* NewSurface(SDL_Window* window) {
     g_surfaces.push_back(s);
     if (!g_main) g_main = s;
     return s;
+}
+
+bool RemakeSurfaceWindow(Surface* surface) {
+    RequestCoreProfile();
+    const RECT& r = surface->rect;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (Topmost(surface) && !surface->unmanaged) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Window* fresh = SDL_CreateWindow(SDL_GetWindowTitle(surface->window), r.left, r.top,
+                                         std::max(1, static_cast<int>(r.right - r.left)),
+                                         std::max(1, static_cast<int>(r.bottom - r.top)), flags);
+    if (!fresh) return false;
+    DescribeToWindowManager(fresh);
+    SDL_Window* old = std::exchange(surface->window, fresh);
+    CarryOver(old, fresh, g_surfaces);
+    if (g_current == surface) {
+        SDL_GL_MakeCurrent(fresh, g_context);
+        surface->sizeTaken = true;
+    }
+    SDL_DestroyWindow(old);
+    SDL_SetCursor(nullptr);  // SDL gives each window it has the cursor, shown or hidden, as it changes
+    return true;
 }
 
 bool IsMainSurface(Surface* surface) { return surface == g_main; }

@@ -63,6 +63,16 @@ void SetManagerFullScreen(Surface* surface, const RECT* display);
 // ... and asks again once the surface is shown: a manager takes the state away as it withdraws a
 // window, and knows its monitor only once it manages it.
 void TellFullScreenState(Surface* surface);
+// Gives a surface that changes kind, shown or not (override-redirect or managed), the kind; while
+// a manager that follows EWMH runs a shown one is made anew (window_kind.cpp) ...
+void GiveKind(Surface* surface, bool overrideRedirect, bool shown);
+// ... by RemakeSurfaceWindow: a new SDL window, hidden, like the surface's own (its rectangle,
+// title, class and topmost state), the one drawn into from then on; the old one goes. False
+// where none could be made (the old one stays).
+bool RemakeSurfaceWindow(Surface* surface);
+// ... which carries over to the new X window the icon and owner of the old one, and makes windows
+// transient for the old one transient for the new.
+void CarryOver(SDL_Window* old, SDL_Window* fresh, const std::vector<Surface*>& surfaces);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
 // On Wayland lets the compositor move the surface on a press the move hook claims (compositor_move.cpp).
@@ -117,6 +127,8 @@ void ReportRestacks(const std::vector<Surface*>& surfaces);
 // shown surfaces lie in it (keep_on_top.cpp).
 void KeepOnTop(_XDisplay* display, const std::vector<unsigned long>& stack,
                const std::vector<std::pair<size_t, Surface*>>& levels);
+// Whether the window system holds the surface topmost (its topmost query; keep_on_top.cpp).
+bool Topmost(Surface* surface);
 // Where no window manager keeps windows above, says in the surface's _NET_WM_STATE whether it is
 // topmost, as such a manager would (keep_on_top.cpp).
 void SayKeptOnTop(Surface* surface);

@@ -183,9 +183,9 @@ void StackNextTo(Surface* surface, Surface* other, int stackMode) {
 }
 
 // A window manager only looks at override-redirect when a window is mapped: a shown window is
-// withdrawn and mapped again, by the manager once it has made it a managed one, by us once the
-// manager has let it go. Unmanaged, it holds the keyboard, as a manager may hand the focus
-// elsewhere when the window leaves it; keys still go to whichever window of ours has the focus.
+// withdrawn (or made anew) and mapped again, by the manager once it has made it a managed one, by
+// us once the manager has let it go. Unmanaged, it holds the keyboard, as a manager may hand the
+// focus elsewhere when the window leaves it; keys still go to whichever window of ours has it.
 void SetSurfaceManaged(Surface* surface, bool managed) {
     ::Display* d = nullptr;
     ::Window w = 0;
@@ -198,10 +198,7 @@ void SetSurfaceManaged(Surface* surface, bool managed) {
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    SDL_HideWindow(surface->window);
-    XSetWindowAttributes a{};
-    a.override_redirect = managed ? False : True;
-    XChangeWindowAttributes(d, w, CWOverrideRedirect, &a);
+    GiveKind(surface, !managed, shown);
     if (managed) {
         if (shown) ShowWithoutFocus(surface->window);
         if (focus == w) FocusSurface(surface);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -865,15 +866,14 @@ TEST(X11, MinimizeAsksTheWindowManagerToIconify) {
     XCloseDisplay(x);
 }
 
-// A window manager in a thread of the test's, on a connection of its own, that follows EWMH or not,
-// and keeps a record of each window by its id, as KWin does: a managed one for a window it maps on
-// request, whose size hints it follows and holds sizes to, and an unmanaged one for an
-// override-redirect window it sees mapped. It lets go of an unmanaged record only once it has taken
-// the window as a managed one, and clears then the events it asked of the window, the managed
-// record's with them. Full screen is the EWMH state, over the whole screen.
+// A window manager that follows EWMH in a thread of the test's, on a connection of its own, and keeps
+// a record of each window by its id, as KWin does: a managed one for a window it maps on request,
+// whose size hints it follows and holds sizes to, and an unmanaged one for an override-redirect
+// window it sees mapped, or finds mapped as it starts. It lets go of an unmanaged record only once
+// it has taken the window as a managed one, and clears then the events it asked of the window, the
+// managed record's with them. Full screen is the EWMH state, over the whole screen.
 class RecordKeepingManager {
 public:
-    explicit RecordKeepingManager(bool ewmh) : ewmh_(ewmh) {}
     ~RecordKeepingManager() {
         stop_ = true;
         thread_.join();
@@ -962,15 +962,23 @@ private:
         if (!x) return;
         const ::Window root = DefaultRootWindow(x);
         XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
-        ::Window check = 0;
-        const Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), supported = XInternAtom(x, "_NET_SUPPORTED", False);
-        if (ewmh_) {
-            check = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
-            for (::Window on : {root, check})
-                XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-            const Atom offered[] = {XInternAtom(x, "_NET_WM_STATE", False), XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False)};
-            XChangeProperty(x, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(offered), 2);
+        ::Window top = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(x, root, &top, &parent, &children, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(x, children[i], &a) && a.override_redirect && a.map_state == IsViewable) {
+                unmanaged_.insert(children[i]);
+                XSelectInput(x, children[i], StructureNotifyMask);
+            }
         }
+        if (children) XFree(children);
+        const Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), supported = XInternAtom(x, "_NET_SUPPORTED", False);
+        const ::Window check = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+        for (::Window on : {root, check})
+            XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+        const Atom offered[] = {XInternAtom(x, "_NET_WM_STATE", False), XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False)};
+        XChangeProperty(x, root, supported, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(offered), 2);
         XSync(x, False);
         ready_ = true;
         while (!stop_) {
@@ -982,13 +990,10 @@ private:
             }
             XFlush(x);
         }
-        if (check) {
-            XDeleteProperty(x, root, checkAtom);
-            XDeleteProperty(x, root, supported);
-        }
+        XDeleteProperty(x, root, checkAtom);
+        XDeleteProperty(x, root, supported);
         XCloseDisplay(x);
     }
-    const bool ewmh_;
     std::map<::Window, Managed> managed_;
     std::set<::Window> unmanaged_;
     std::atomic<bool> stop_{false}, ready_{false};
@@ -996,16 +1001,18 @@ private:
 };
 
 // A captioned window made full screen and an ordinary one again, as the saver's F does, is one window
-// to the manager, which hears what it is told of it after: sized, it takes the size, the manager
-// holding it to the limits the window gave last. Under a manager that follows EWMH the window asks
-// for the full-screen state; under one that does not it is override-redirect meanwhile.
+// to a manager that follows EWMH, which hears what it is told of it after: sized, it takes the size,
+// the manager holding it to the limits the window gave last. The window asks such a manager for the
+// full-screen state; one that starts while the window is full screen (override-redirect, as no
+// manager ran) has a record of that window, and the ordinary one is another.
 TEST(X11, AWindowFullScreenAndBackIsOneTheManagerHears) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    for (const bool ewmh : {true}) {
-        SCOPED_TRACE(ewmh ? "a manager that follows EWMH" : "one that does not");
-        RecordKeepingManager manager(ewmh);
-        ASSERT_TRUE(manager.Ready());
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "a manager that starts while the window is full screen" : "a manager from the start");
+        std::unique_ptr<RecordKeepingManager> manager;
+        if (!late) manager = std::make_unique<RecordKeepingManager>();
+        ASSERT_TRUE(late || manager->Ready());
         Recorder r;
         HWND window = nullptr;
         ASSERT_NE(ShowCaptioned(x, "Full screen and back", &window), 0u);
@@ -1021,6 +1028,10 @@ TEST(X11, AWindowFullScreenAndBackIsOneTheManagerHears) {
         ASSERT_TRUE(platform::user::EnterFullScreen(window, 0, platform::backend::Displays()[0].desktopMode));
         const RECT screen = platform::backend::Displays()[0].rect;
         EXPECT_TRUE(PumpUntil([&] { return at(screen); })) << "not full screen";
+        if (late) {
+            manager = std::make_unique<RecordKeepingManager>();
+            ASSERT_TRUE(manager->Ready());
+        }
         SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(kWindowed | WS_VISIBLE));
         SetWindowPos(window, HWND_NOTOPMOST, windowed.left, windowed.top, 320, 240, SWP_FRAMECHANGED);
         platform::user::LeaveFullScreen(window);
