@@ -237,12 +237,16 @@ private:
     // The test's process in mount and network namespaces of its own (X's abstract sockets are
     // the network's), with an empty /tmp; the folders it keeps using there are bound back.
     bool IntoPrivateNamespaces() {
+        if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            error_ = std::string("no namespaces of the test's own: ") + std::strerror(errno);
+            return false;
+        }
+        // Opened in the new namespace: a bind takes its source from the caller's own mounts only.
         std::vector<std::pair<int, std::filesystem::path>> kept;
         for (const std::filesystem::path& p : {folder_, std::filesystem::path(OCELIVA_PROGRAM).parent_path()})
             if (p.string().rfind("/tmp/", 0) == 0) kept.emplace_back(open(p.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), p);
-        if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
-            error_ = std::string("no namespaces of the test's own: ") + std::strerror(errno);
+        if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
+            error_ = std::string("no /tmp of the test's own: ") + std::strerror(errno);
             return false;
         }
         mkdir("/tmp/.X11-unix", 01777);
