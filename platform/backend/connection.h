@@ -25,6 +25,7 @@ struct Connection {
     // elsewhere since; one of ours hidden with it leaves it with nobody, still ours to hand on (focus.cpp)
     bool holdingFocus = false;
     bool managerPlacesInside = false;  // X11: the manager puts a frame's inside where a move asks, as twm (geometry.cpp)
+    bool sdlLetGoOfTheKeyboard = false;  // X11: SDL let go of any keyboard grab in this pump (window_manager.cpp)
     bool keyboardLeft = false;  // Wayland: a window of ours lost the keyboard in this pump (keyboard_leave.cpp)
     int previewXError = 0;  // X11: the last X error, once the preview took them all from Xlib (foreign.cpp)
     // X11: SDL's display once RandR is watched on it, RandR's first event number, and the output

@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "backend/connection.h"
 #include "backend/surface_impl.h"
 
 namespace platform::backend {
@@ -39,7 +41,6 @@ std::string Utf8(const std::string& latin1) {
 // A grab another client holds (a screen locker, a menu) is tried again until it is free, as
 // screen savers on X do; the message loop pumps far more often than this.
 constexpr Uint32 kGrabAgainMs = 200;
-bool g_sdlLetGoOfTheKeyboard = false;
 
 void GrabKeyboard(Surface* s, ::Display* d, ::Window w) {
     s->grabbed = XGrabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
@@ -246,16 +247,17 @@ void FollowWindowManager(const SDL_SysWMmsg& message) {
     case MapNotify:
     case EnterNotify:
     case LeaveNotify:
-        if (SurfaceOfX11Window(e.xany.window)) g_sdlLetGoOfTheKeyboard = true;
+        if (SurfaceOfX11Window(e.xany.window)) TheConnection().sdlLetGoOfTheKeyboard = true;
         break;
     default: break;
     }
 }
 
 void KeepUnmanaged(const std::vector<Surface*>& surfaces) {
+    const bool letGo = std::exchange(TheConnection().sdlLetGoOfTheKeyboard, false);
     for (Surface* s : surfaces) {
         if (!s->held) continue;
-        if (g_sdlLetGoOfTheKeyboard) s->grabbed = false;
+        if (letGo) s->grabbed = false;
         ::Display* d = nullptr;
         ::Window w = 0;
         if (!s->grabbed && SDL_TICKS_PASSED(SDL_GetTicks(), s->grabAgain) && X11Window(s->window, &d, &w)) {
@@ -263,7 +265,6 @@ void KeepUnmanaged(const std::vector<Surface*>& surfaces) {
             XFlush(d);
         }
     }
-    g_sdlLetGoOfTheKeyboard = false;
 }
 
 }  // namespace platform::backend
