@@ -70,7 +70,8 @@ TEST(Sway, TiledOurWindowsDrawNoCaptionAndAFixedSizeOneFloatsWithItsOwn) {
             if (!sway.WaitForView(kTitle, &view, 0) || view.ownWidth < 100) return false;
             const Sway::Picture shot = sway.Shot();
             blue = CaptionBlue(shot, view);
-            return ShareOf(shot, view, Sway::kDesktop) < 0.05;
+            // sway's tree gives a new view's border as none until it has arranged the view.
+            return ShareOf(shot, view, Sway::kDesktop) < 0.05 && view.border != "none";
         })) << c.args << ": the window never showed";
         EXPECT_EQ(view.type, c.type) << c.args;
         if (c.ownCaption) {
