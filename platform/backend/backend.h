@@ -144,7 +144,9 @@ void Present(Surface* surface, int interval);
 void SetPresentHook(std::function<void(Surface*)> hook);
 // On Wayland, where a window cannot place itself, asked at each press of the left button at
 // (x, y) in a surface whether the press moves the window: the compositor then moves it, and the
-// press goes no further. Elsewhere every press is the window system's.
+// press goes no further. So too under an X11 window manager seen to place windows itself (sway's
+// through Xwayland), which is then asked for no move of a window it manages. Elsewhere every press
+// is the window system's.
 void SetSurfaceMoveHook(std::function<bool(Surface*, int x, int y)> pressMoves);
 
 // Called from PumpEvents after a shown surface was restacked, framed, unframed or mapped (by a

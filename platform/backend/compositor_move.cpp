@@ -32,6 +32,8 @@ SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* surface
 
 void SetSurfaceMoveHook(std::function<bool(Surface*, int x, int y)> pressMoves) { g_pressMoves = std::move(pressMoves); }
 
+bool PressMovesSurface(Surface* surface, int x, int y) { return g_pressMoves && g_pressMoves(surface, x, y); }
+
 void HandMovesToCompositor(Surface* surface) {
     if (!OnWayland(surface->window)) return;
     SDL_SetWindowHitTest(surface->window, HitTest, surface);

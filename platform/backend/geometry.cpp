@@ -85,6 +85,28 @@ void NotePlaceAsked(Surface* surface) {
     if (X11Window(surface->window, &d, &window)) surface->placeAsked = NextRequest(d);
 }
 
+bool ManagerAnswered(Surface* surface, bool wait) {
+    ::Display* d = nullptr;
+    ::Window window = 0;
+    if (!X11Window(surface->window, &d, &window)) return false;
+    Answer answer{window, RootChildOf(d, window), surface->placeAsked};
+    if (wait) return AwaitAnswer(d, &answer);
+    XEvent e;
+    XCheckIfEvent(d, &e, NoteAnswer, reinterpret_cast<XPointer>(&answer));
+    return answer.seen;
+}
+
+SDL_Event MovedEvent(Surface* surface, const RECT& at) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = SDL_GetTicks();
+    e.window.windowID = SDL_GetWindowID(surface->window);
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    e.window.data1 = at.left;
+    e.window.data2 = at.top;
+    return e;
+}
+
 // SDL tells of a ConfigureNotify only where it names another place than the last one did; a
 // manager's answer to a move it turns down names the place the window is at (ICCCM), and SDL, which
 // took the move asked for as made, would not tell of it. One older than the last move asked for is
@@ -96,13 +118,7 @@ void FollowManagersPlace(const SDL_SysWMmsg& message, const std::function<void(c
     if (!s || s->foreignParent || s->unmanaged || c.serial < s->placeAsked) return;
     const RECT at = GetSurfaceRect(s);
     if (at.left == s->rect.left && at.top == s->rect.top) return;
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.timestamp = SDL_GetTicks();
-    e.window.windowID = SDL_GetWindowID(s->window);
-    e.window.event = SDL_WINDOWEVENT_MOVED;
-    e.window.data1 = at.left;
-    e.window.data2 = at.top;
+    const SDL_Event e = MovedEvent(s, at);
     handler(&e);
 }
 

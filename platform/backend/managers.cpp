@@ -37,11 +37,13 @@ bool WithoutXErrors(::Display* d, const std::function<void()>& requests) {
 }
 
 // The root names the manager's check window, which names itself while the manager lives.
-bool EwmhManagerRuns(::Display* d) {
+unsigned long EwmhManager(::Display* d) {
     ::Window check = CheckWindowOf(d, DefaultRootWindow(d));
     ::Window self = 0;
-    return check && WithoutXErrors(d, [&] { self = CheckWindowOf(d, check); }) && self == check;
+    return check && WithoutXErrors(d, [&] { self = CheckWindowOf(d, check); }) && self == check ? check : 0;
 }
+
+bool EwmhManagerRuns(::Display* d) { return EwmhManager(d) != 0; }
 
 bool AnyManagerRuns(::Display* d) {
     XWindowAttributes root{};

@@ -108,6 +108,7 @@ Surface* NewSurface(SDL_Window* window) {
     auto* s = new Surface{window};
     s->sizeTaken = bindsContext;
     HandMovesToCompositor(s);
+    HandMovesToPlacingManager(s);
     g_surfaces.push_back(s);
     if (!g_main) g_main = s;
     return s;
@@ -124,6 +125,7 @@ bool RemakeSurfaceWindow(Surface* surface) {
     if (!fresh) return false;
     DescribeToWindowManager(fresh);
     SDL_Window* old = std::exchange(surface->window, fresh);
+    HandMovesToPlacingManager(surface);
     CarryOver(old, fresh, g_surfaces);
     if (g_current == surface) {
         SDL_GL_MakeCurrent(fresh, g_context);
@@ -184,13 +186,17 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     // surface may move the frame all the same, and a window system that follows it would follow
     // it forever. SDL's own idea of the size is corrected where a manager kept another.
     const RECT now = GetSurfaceRect(surface);
-    const bool moved = !surface->foreignParent && (now.left != r.left || now.top != r.top);
+    const bool moved =
+        !surface->foreignParent && (now.left != r.left || now.top != r.top) && !KeptInPlaceByManager(surface, now);
     const bool framed = InManagerFrame(surface);
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(surface->window, &sdlWidth, &sdlHeight);
     const bool sized = now.right - now.left != w || now.bottom - now.top != h || sdlWidth != w || sdlHeight != h;
     if (moved || sized) NotePlaceAsked(surface);
-    if (moved && !framed) SDL_SetWindowPosition(surface->window, r.left, r.top);
+    if (moved && !framed) {
+        SDL_SetWindowPosition(surface->window, r.left, r.top);
+        FollowUnansweredMove(surface, r.left, r.top);
+    }
     if (sized) {
         SDL_SetWindowSize(surface->window, w, h);
         HoldToNewSize(surface);

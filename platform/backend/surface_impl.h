@@ -144,6 +144,8 @@ void NoteKeyboardLeave(const SDL_Event& event);
 void ReportKeyboardLeave(const std::vector<Surface*>& surfaces);
 // True while a window manager that follows EWMH runs (managers.cpp) ...
 bool EwmhManagerRuns(_XDisplay* display);
+// ... whose check window this is (0 while none runs) ...
+unsigned long EwmhManager(_XDisplay* display);
 // ... and while any runs, one without EWMH (twm) too: the client that redirects the root's
 // substructure (ICCCM).
 bool AnyManagerRuns(_XDisplay* display);
@@ -159,6 +161,11 @@ Surface* SurfaceOfX11Window(unsigned long x11);
 unsigned long RootChildOf(_XDisplay* display, unsigned long x11);
 // Before the surface is moved or sized: the window manager's answers come after this (geometry.cpp).
 void NotePlaceAsked(Surface* surface);
+// True when a ConfigureNotify of the surface's window or frame since is queued, unread, or with
+// `wait` once one comes within 100 ms.
+bool ManagerAnswered(Surface* surface, bool wait);
+// An SDL_WINDOWEVENT_MOVED of the surface to `at`, as SDL tells of a move it sees.
+SDL_Event MovedEvent(Surface* surface, const RECT& at);
 // Hands the handler a MOVED event where a ConfigureNotify (an SDL_SysWMmsg of PumpEvents) since
 // shows a window manager holding a surface elsewhere than it was last put, which SDL may not tell of.
 void FollowManagersPlace(const SDL_SysWMmsg& message, const std::function<void(const void*)>& handler);
@@ -167,6 +174,18 @@ bool InManagerFrame(Surface* surface);
 // ... which is asked to have its outer corner at (x, y), as GetSurfaceRect reads it back; the
 // manager has answered when this returns, unless it gave no answer for 100 ms.
 void MoveFrame(Surface* surface, int x, int y);
+// After a move of a shown managed surface asked of an EWMH window manager: one it neither made nor
+// answered shows a manager that places windows itself (placing_manager.cpp), and the window system
+// is told where the surface is ...
+void FollowUnansweredMove(Surface* surface, int x, int y);
+// ... such a manager, while it runs, is asked for no move of a surface it manages (true: the window
+// system is told the surface stays at `now`) ...
+bool KeptInPlaceByManager(Surface* surface, const RECT& now);
+// ... and a press that would start the window system's move loop hands the move to it (a manager
+// no move has shown yet is asked once, at such a press).
+void HandMovesToPlacingManager(Surface* surface);
+// The move hook's answer for a press at (x, y) in the surface (compositor_move.cpp).
+bool PressMovesSurface(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);
 // Hands the handler what an event tells of a minimize SDL does not report (minimize.cpp): on Wayland

@@ -143,6 +143,13 @@ public:
         programs_.push_back(std::make_unique<Process>(AsUser(argv), env, (folder_ / (name + ".txt")).string()));
         return *programs_.back();
     }
+    // What an X11 tool (with its arguments) prints about Xwayland's windows, run as the clients'
+    // user; empty when it failed.
+    std::string X11Tool(const std::vector<std::string>& argv) {
+        std::string run = "env DISPLAY=" + Quoted(x11_) + " ";
+        for (const std::string& a : AsUser(argv)) run += Quoted(a) + " ";
+        return Run(run + "2>/dev/null");
+    }
     // A folder the programs may write into (a capture), made on first use.
     std::filesystem::path Folder(const std::string& name) { return OwnFolder(name); }
 

@@ -89,4 +89,75 @@ TEST(Sway, TiledOurWindowsDrawNoCaptionAndAFixedSizeOneFloatsWithItsOwn) {
     }
 }
 
+// Through Xwayland sway places the test window itself (it centres a floating X11 window again at
+// each move the window asks for, and says nothing): a caption drag is sway's, and moves the window
+// with the pointer; the outline of an edge drag starts where the window is.
+TEST(Sway, ThroughXwaylandDragsGoWhereTheWindowIs) {
+    if (!Sway::Missing().empty()) GTEST_SKIP() << Sway::Missing();
+    if (!XDOTOOL) GTEST_SKIP() << "not installed: xdotool";
+    ScratchFolder folder("sway_x11_drags");
+    Sway sway(folder, {.nested = true, .xwayland = true});
+    ASSERT_EQ(sway.error(), "");
+    Process& program = sway.Start("program", "/t", {}, true);
+    Sway::View view;
+    ASSERT_TRUE(sway.WaitForView(kTitle, &view)) << "no view: " << ReadFile(folder.path() / "program.txt");
+    ASSERT_TRUE(Eventually([&] { return ShareOf(sway.Shot(), view, Sway::kDesktop) < 0.05; })) << "never drawn";
+    // sway tells Xwayland where it shows the window a while after it shows it; until then the window
+    // seems to be elsewhere, to the program as to any X11 client.
+    const std::string place = "Position: " + std::to_string(view.x) + "," + std::to_string(view.y);
+    ASSERT_TRUE(Eventually([&] {
+        return sway.X11Tool({XDOTOOL, "search", "--name", kTitle, "getwindowgeometry"}).find(place) != std::string::npos;
+    })) << "Xwayland never heard where sway shows the window";
+    auto xdo = [&](const std::string& args) {
+        return std::system(("DISPLAY=" + std::string(sway.xDisplay()) + " " + XDOTOOL + " " + args).c_str()) == 0;
+    };
+
+    // The move is sway's once the program has seen the press, which takes a loaded machine a while:
+    // the pointer is nudged until the window follows it, then dragged.
+    ASSERT_TRUE(xdo("mousemove " + std::to_string(view.x + 60) + " " + std::to_string(view.y + 10) + " sleep 0.3 mousedown 1"));
+    Sway::View taken;
+    const bool follows = Eventually([&] {
+        xdo("mousemove_relative 2 0");
+        return sway.WaitForView(kTitle, &taken, 0) && taken.x != view.x;
+    }, 10);
+    EXPECT_TRUE(follows) << "the window never followed the pointer";
+    if (follows) {
+        ASSERT_TRUE(Eventually([&] {
+            Sway::View now;
+            const bool still = sway.WaitForView(kTitle, &now, 0) && now.x == taken.x && now.y == taken.y;
+            taken = now;
+            return still;
+        }));
+        ASSERT_TRUE(xdo("sleep 0.15 mousemove_relative 50 30 sleep 0.15 mousemove_relative 50 30 sleep 0.15 "
+                        "mousemove_relative 50 40 sleep 0.3"));
+        Sway::View moved;
+        EXPECT_TRUE(Eventually([&] {
+            return sway.WaitForView(kTitle, &moved, 0) && moved.x == taken.x + 150 && moved.y == taken.y + 100;
+        })) << "at " << moved.x << "," << moved.y << ", from " << taken.x << "," << taken.y;
+    }
+    ASSERT_TRUE(xdo("mouseup 1"));
+
+    // The bottom-right corner dragged right and down, and held: the outline's top runs along the
+    // window's top, on past its right side.
+    ASSERT_TRUE(sway.WaitForView(kTitle, &view, 0));
+    const int right = view.x + view.width, bottom = view.y + view.height;
+    std::string hold = "mousemove " + std::to_string(right - 2) + " " + std::to_string(bottom - 2) + " sleep 0.3 mousedown 1";
+    for (int i = 1; i <= 4; ++i)
+        hold += " sleep 0.15 mousemove " + std::to_string(right - 2 + 20 * i) + " " + std::to_string(bottom - 2 + 15 * i);
+    ASSERT_TRUE(xdo(hold));
+    auto outlinedAlongTheTop = [&] {
+        const Sway::Picture p = sway.Shot();
+        int lit = 0;
+        for (int y = std::max(0, view.y - 2); y < std::min(p.height, view.y + 4); ++y)
+            for (int x = right + 10; x < std::min(p.width, right + 60); ++x) lit += p.At(x, y) != Sway::kDesktop;
+        return lit > 50;
+    };
+    EXPECT_TRUE(Eventually(outlinedAlongTheTop, 10)) << "no outline along the top of the window at " << view.x << "," << view.y;
+    ASSERT_TRUE(xdo("mouseup 1"));
+
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Wait(30));
+    EXPECT_EQ(Describe(program.status()), "exit 0");
+}
+
 }  // namespace
