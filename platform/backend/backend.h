@@ -60,10 +60,19 @@ Surface* CreateForeignSurface(unsigned long x11Window);
 bool GetForeignWindowSize(unsigned long x11Window, int* width, int* height);
 void DestroySurface(Surface* surface);
 void SetSurfaceRect(Surface* surface, const RECT& screenRect);
-// While `sizing` (the window system's size loop), a new rectangle of another size moves the surface
-// by as much as its left and top edges move, on Wayland too, where a window is otherwise left where
-// the compositor shows it.
-void SetSurfaceSizing(Surface* surface, bool sizing);
+// True on Wayland, where the compositor sizes a surface the user may size, and where a window
+// cannot place itself (a new rectangle keeps the place the compositor shows the surface at).
+bool SurfaceSizedByCompositor(Surface* surface);
+// A surface the user may size (a sizing frame), down to the least size: on Wayland the compositor
+// sizes it then as the user drags, by an edge a press hands it (the drag hook) or by its own means,
+// and the window system answers each size it proposes (TakeProposedSize); otherwise it keeps the
+// size it is given.
+void SetSurfaceSizeable(Surface* surface, bool sizeable, int leastWidth, int leastHeight);
+// The size the compositor last proposed for a surface it sizes as the user drags, not yet
+// answered, with the edge dragged (a WMSZ_ value; 0 where the compositor did not say); false when
+// none waits. The window system answers with the rectangle the window takes (SetSurfaceRect),
+// which the compositor shows with the edge across from the one dragged in place.
+bool TakeProposedSize(Surface* surface, int* width, int* height, int* edge);
 // Where the surface is now, in the terms SetSurfaceRect takes: the place of any frame a window
 // manager put it in (0, 0 in a foreign window), and the surface's own size.
 RECT GetSurfaceRect(Surface* surface);
@@ -106,6 +115,9 @@ void SetSurfaceFullScreen(Surface* surface, const RECT* display);
 // its own: on Wayland where it configures server-side decorations for it (sway, for a window it
 // tiles); never on X11, where our windows ask every manager for none.
 bool SurfaceDecorated(Surface* surface);
+// True once after the compositor turned the decoration of a surface the other way (sway, as a
+// window floats or tiles again), so that the window draws its frame, or none, anew.
+bool TakeDecorationChange(Surface* surface);
 // A surface the user cannot size (a dialog): on Wayland it shows with its size as its least and
 // most, and a tiling compositor floats it at that size. Before it is first shown.
 void SetSurfaceFixedSize(Surface* surface, bool fixed);
@@ -142,12 +154,13 @@ void Present(Surface* surface, int interval);
 // Runs inside every Present, with the context current on the surface, before the frame is
 // captured and shown: the window system draws what it lays over the frame (frames, outlines).
 void SetPresentHook(std::function<void(Surface*)> hook);
-// On Wayland, where a window cannot place itself, asked at each press of the left button at
-// (x, y) in a surface whether the press moves the window: the compositor then moves it, and the
-// press goes no further. So too under an X11 window manager seen to place windows itself (sway's
-// through Xwayland), which is then asked for no move of a window it manages. Elsewhere every press
-// is the window system's.
-void SetSurfaceMoveHook(std::function<bool(Surface*, int x, int y)> pressMoves);
+// On Wayland, where a window can neither place itself nor size itself from the pointer, asked at
+// each press of the left button at (x, y) in a surface where it falls, as WM_NCHITTEST answers: on
+// the caption (HTCAPTION) the compositor moves the window, on a sizing edge or corner (HTLEFT to
+// HTBOTTOMRIGHT) it sizes it, and the press goes no further. So too on the caption under an X11
+// window manager seen to place windows itself (sway's through Xwayland), which is then asked for no
+// move of a window it manages. Elsewhere every press is the window system's.
+void SetSurfaceDragHook(std::function<LRESULT(Surface*, int x, int y)> pressFallsOn);
 
 // Called from PumpEvents after a shown surface was restacked, framed, unframed or mapped (by a
 // window manager, another client or this program), with the shown surfaces as they lie on the

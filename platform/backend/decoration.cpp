@@ -24,7 +24,19 @@ constexpr uint32_t kClientSide = 1, kServerSide = 2;
 const DecorationListener* g_sdlListener = nullptr;  // the same for every window; its data is the SDL_Window
 
 void Configure(void* window, wl_proxy* decoration, uint32_t mode) {
-    if (Surface* s = SurfaceOfWindow(static_cast<SDL_Window*>(window))) s->decorated = mode == kServerSide;
+    if (Surface* s = SurfaceOfWindow(static_cast<SDL_Window*>(window))) {
+        // Told to the window system as a size change, which SDL reports for no other change.
+        if (s->decorated != (mode == kServerSide)) {
+            s->decorationChanged = true;
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+            e.window.windowID = SDL_GetWindowID(s->window);
+            SDL_GetWindowSize(s->window, &e.window.data1, &e.window.data2);
+            SDL_PushEvent(&e);
+        }
+        s->decorated = mode == kServerSide;
+    }
     g_sdlListener->configure(window, decoration, mode);
 }
 
@@ -33,6 +45,12 @@ const DecorationListener kWrapped{Configure};
 }  // namespace
 
 bool SurfaceDecorated(Surface* surface) { return surface && surface->decorated; }
+
+bool TakeDecorationChange(Surface* surface) {
+    if (!surface || !surface->decorationChanged) return false;
+    surface->decorationChanged = false;
+    return true;
+}
 
 void AskForOwnDecorationAgain(Surface* surface) {
     if (!surface->decoration) return;
@@ -51,6 +69,7 @@ extern "C" int wl_proxy_add_listener(wl_proxy* proxy, void (**implementation)(vo
     using Add = int (*)(wl_proxy*, void (**)(void), void*);
     static const auto next = reinterpret_cast<Add>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
     using namespace platform::backend;
+    if (std::strcmp(wl_proxy_get_class(proxy), "xdg_toplevel") == 0) return next(proxy, FollowToplevelStates(implementation), data);
     if (std::strcmp(wl_proxy_get_class(proxy), "zxdg_toplevel_decoration_v1") != 0) return next(proxy, implementation, data);
     // SDL's, for a window of ours (SDL 2.26 hands its SDL_Window as the listener's data).
     if (Surface* s = SurfaceOfWindow(static_cast<SDL_Window*>(data))) {

@@ -107,7 +107,7 @@ Surface* NewSurface(SDL_Window* window) {
     WatchScreen(window);
     auto* s = new Surface{window};
     s->sizeTaken = bindsContext;
-    HandMovesToCompositor(s);
+    HandDragsToCompositor(s);
     HandMovesToPlacingManager(s);
     g_surfaces.push_back(s);
     if (!g_main) g_main = s;
@@ -137,6 +137,8 @@ bool RemakeSurfaceWindow(Surface* surface) {
 }
 
 bool IsMainSurface(Surface* surface) { return surface == g_main; }
+
+const std::vector<Surface*>& Surfaces() { return g_surfaces; }
 
 Surface* SurfaceOfWindow(SDL_Window* window) {
     for (Surface* s : g_surfaces)
@@ -200,7 +202,6 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
     if (sized) {
         SDL_SetWindowSize(surface->window, w, h);
         HoldToNewSize(surface);
-        ShiftWithNewSize(surface, r.left - now.left, r.top - now.top);
         KeepInForeignCorner(surface);
         if (surface->sizeTaken && (w != sdlWidth || h != sdlHeight)) TakeNewSize(surface);
     }
@@ -215,6 +216,7 @@ void ShowSurface(Surface* surface, bool visible) {
     if (visible) {
         ShowWithoutFocus(surface->window);
         HoldFixedSizeAsShown(surface);
+        TellLeastSize(surface);
         ParentToOwner(surface);
         SayKeptOnTop(surface);
         TellFullScreenState(surface);

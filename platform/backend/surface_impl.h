@@ -30,17 +30,25 @@ struct Surface {
     uint32_t grabAgain = 0;  // when a grab another client kept from it is tried again (SDL ticks)
     RECT rect{};             // where it was last put on the screen
     unsigned long placeAsked = 0;  // X11: the request that last asked for it to be put there (geometry.cpp)
-    bool sizing = false;     // an edge or corner of it is being dragged (SetSurfaceSizing)
     bool yielded = false;    // Wayland, full screen: hidden by GiveWayToOrdinary, shown again by it
     bool fixedSize = false;  // the user cannot size it (SetSurfaceFixedSize)
     // Wayland: the compositor draws its frame (server-side decoration), as it last configured
     // through SDL's decoration object, which is held while the surface shows.
     bool decorated = false;
+    bool decorationChanged = false;  // since the window system last asked (TakeDecorationChange)
     struct wl_proxy* decoration = nullptr;
     Uint32 iconifyBy = 0;    // Wayland: asked to minimize, and minimized if the keyboard leaves it before then (ticks)
     bool iconified = false;  // Wayland: reported minimized, and not yet back
     bool fullScreen = false;  // X11: in the full-screen state asked of an EWMH manager (ewmh_full_screen.cpp) ...
     RECT fullScreenOn{};      // ... over the monitor at this rectangle
+    // Wayland: sized by the compositor (SetSurfaceSizeable), no smaller than this.
+    bool sizeable = false;
+    int leastWidth = 0, leastHeight = 0;
+    int dragEdge = 0;  // the WMSZ_ edge a press handed the compositor to drag, until the pointer is back
+    bool sizedByDrag = false;  // the compositor sizes it as the user drags (its last configure said so)
+    // The size the compositor last proposed as it did, and whether the window system is still to answer it.
+    int proposedWidth = 0, proposedHeight = 0;
+    bool proposalWaits = false;
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -75,13 +83,21 @@ bool RemakeSurfaceWindow(Surface* surface);
 void CarryOver(SDL_Window* old, SDL_Window* fresh, const std::vector<Surface*>& surfaces);
 // Names the program's class to the window manager and makes the window nobody's transient.
 void DescribeToWindowManager(SDL_Window* window);
-// On Wayland lets the compositor move the surface on a press the move hook claims (compositor_move.cpp).
-void HandMovesToCompositor(Surface* surface);
-// On Wayland, while the surface is being sized, shifts it by (dx, dy) with its next frame, which
-// has the size just set (edge_offset.cpp).
-void ShiftWithNewSize(Surface* surface, int dx, int dy);
-// On Wayland tells the compositor the size just set as the surface's limits (size_limits.cpp).
+// On Wayland lets the compositor move or size the surface on a press the drag hook claims
+// (compositor_drag.cpp).
+void HandDragsToCompositor(Surface* surface);
+// On Wayland tells the compositor the size just set as the limits of a surface it does not size
+// (size_limits.cpp) ...
 void HoldToNewSize(Surface* surface);
+// ... and the least size of one it sizes (SDL tells none as a window shows).
+void TellLeastSize(Surface* surface);
+// Notes each size the compositor proposes for a surface it sizes, as SDL reports it (compositor_size.cpp).
+void WatchProposedSizes();
+// Wraps SDL's listener of a toplevel as it adds it, to read the states of each configure
+// (toplevel_states.cpp); returns the listener to add.
+void (**FollowToplevelStates(void (**sdlListener)(void)))(void);
+// Every surface, in the order they were made.
+const std::vector<Surface*>& Surfaces();
 // On Wayland, as a surface of a fixed size shows, tells its size as its limits before its first
 // frame (fixed_size.cpp) ...
 void HoldFixedSizeAsShown(Surface* surface);
@@ -184,7 +200,7 @@ bool KeptInPlaceByManager(Surface* surface, const RECT& now);
 // ... and a press that would start the window system's move loop hands the move to it (a manager
 // no move has shown yet is asked once, at such a press).
 void HandMovesToPlacingManager(Surface* surface);
-// The move hook's answer for a press at (x, y) in the surface (compositor_move.cpp).
+// Whether the drag hook puts a press at (x, y) in the surface on its caption (compositor_drag.cpp).
 bool PressMovesSurface(Surface* surface, int x, int y);
 // Maps the window and leaves the keyboard focus where it was (focus.cpp).
 void ShowWithoutFocus(SDL_Window* window);

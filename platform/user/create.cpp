@@ -130,6 +130,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!w->parent && (style & WS_THICKFRAME)) {
         MINMAXINFO mmi{};
         Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (FromHandle(handle)) backend::SetSurfaceSizeable(w->surface, true, mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
     }
     if (!FromHandle(handle)) return nullptr;
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {

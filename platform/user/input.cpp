@@ -262,11 +262,11 @@ void SendSetCursor(const MSG& m) {
     if (w) Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(hit, m.message));
 }
 
-bool PressOnCaption(backend::Surface* surface, int x, int y) {
+LRESULT PressFallsOn(backend::Surface* surface, int x, int y) {
     Window* top = SurfaceWindow(backend::SurfaceWindowId(surface));
-    if (!top || g_capture || !top->enabled) return false;
+    if (!top || g_capture || !top->enabled) return HTNOWHERE;
     LRESULT hit = HTNOWHERE;
-    return MouseTarget(top, POINT{top->rect.left + x, top->rect.top + y}, &hit) == top && hit == HTCAPTION;
+    return MouseTarget(top, POINT{top->rect.left + x, top->rect.top + y}, &hit) == top ? hit : HTNOWHERE;
 }
 
 }  // namespace platform::user

@@ -44,8 +44,9 @@ bool ControlOf(LPARAM keyLParam);
 void AddressMouse(MSG& msg, const MouseEvent& event);
 // Sent before each mouse message is handed out.
 void SendSetCursor(const MSG& msg);
-// Whether a press of the left button at (x, y) in a top-level's surface is on its caption, where
-// nothing else (a capture, the window being disabled) claims it: the press would move the window.
-bool PressOnCaption(backend::Surface* surface, int x, int y);
+// Where a press of the left button at (x, y) in a top-level's surface falls (its hit-test code),
+// HTNOWHERE where something else (a capture, the window being disabled) claims it: on the caption
+// the press would move the window, on a sizing edge or corner size it.
+LRESULT PressFallsOn(backend::Surface* surface, int x, int y);
 
 }  // namespace platform::user

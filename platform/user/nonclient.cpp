@@ -235,15 +235,60 @@ struct Sides {
 Sides SidesOf(WPARAM edge) { return Sides{edge % 3 == 1, edge % 3 == 2, edge >= WMSZ_TOP && edge <= WMSZ_TOPRIGHT, edge >= WMSZ_BOTTOM}; }
 WPARAM EdgeOf(Sides s) { return (s.top ? WMSZ_TOP : s.bottom ? WMSZ_BOTTOM : 0) + (s.left ? WMSZ_LEFT : s.right ? WMSZ_RIGHT : 0); }
 
+// The rectangle `origin` moved by (dx, dy) or, dragged by `edge`, with that edge moved by as much
+// (no smaller than the least size), put to the window, which may change it (WM_MOVING, WM_SIZING),
+// and asked of the window.
+void Track(Window* w, bool moving, WPARAM edge, RECT r, int dx, int dy, const MINMAXINFO& mmi) {
+    if (moving) {
+        OffsetRect(&r, dx, dy);
+    } else {
+        Sides s = SidesOf(edge);
+        if (s.left) r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
+        if (s.right) r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
+        if (s.top) r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
+        if (s.bottom) r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
+    }
+    HWND h = Handle(w);
+    Send(w, moving ? WM_MOVING : WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+    if (!FromHandle(h)) return;
+    SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+}
+
 }  // namespace
+
+void FollowSizingFrame(Window* w) {
+    if (w->parent || !backend::SurfaceSizedByCompositor(w->surface)) return;
+    MINMAXINFO mmi{};
+    const bool sizeable = (w->style & WS_THICKFRAME) != 0;
+    if (sizeable) Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (FromHandle(Handle(w)))
+        backend::SetSurfaceSizeable(w->surface, sizeable, mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
+}
+
+bool FollowCompositorSize(Window* w) {
+    int width = 0, height = 0, edge = 0;
+    if (!backend::TakeProposedSize(w->surface, &width, &height, &edge)) return false;
+    if (!edge) edge = WMSZ_BOTTOMRIGHT;  // a size of the compositor's own: the top-left corner stays
+    // As the size loop's own proposal from a pointer that moved the edge this far.
+    const RECT origin = w->rect;
+    const Sides s = SidesOf(static_cast<WPARAM>(edge));
+    const int dx = (width - (origin.right - origin.left)) * (s.left ? -1 : 1);
+    const int dy = (height - (origin.bottom - origin.top)) * (s.top ? -1 : 1);
+    HWND h = Handle(w);
+    Send(w, WM_ENTERSIZEMOVE, 0, 0);
+    if (!FromHandle(h)) return true;
+    MINMAXINFO mmi{};
+    Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (FromHandle(h)) Track(w, false, static_cast<WPARAM>(edge), origin, dx, dy, mmi);
+    if (FromHandle(h)) Send(w, WM_EXITSIZEMOVE, 0, 0);
+    return true;
+}
 
 void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard) {
     HWND h = Handle(w);
     const bool moving = hit == HTCAPTION;
     WPARAM edge = moving || hit < HTLEFT ? 0 : static_cast<WPARAM>(hit - HTLEFT + 1);
-    // Where a window cannot be placed (Wayland), the left and top edges the loop moves still go where
-    // it puts them, as do those of the rectangle the window takes on WM_EXITSIZEMOVE.
-    if (!moving) backend::SetSurfaceSizing(w->surface, true);
     Send(w, WM_ENTERSIZEMOVE, 0, 0);
     if (!FromHandle(h)) return;
     MINMAXINFO mmi{};
@@ -259,24 +304,7 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard) {
     }
     POINT pointer = start;
     SetCapture(h);
-    // The window may change the proposed rectangle before the move is tried.
-    auto track = [&] {
-        int dx = pointer.x - start.x, dy = pointer.y - start.y;
-        RECT r = origin;
-        if (moving) {
-            OffsetRect(&r, dx, dy);
-        } else {
-            Sides s = SidesOf(edge);
-            if (s.left) r.left = std::min(r.left + dx, r.right - mmi.ptMinTrackSize.x);
-            if (s.right) r.right = std::max(r.right + dx, r.left + mmi.ptMinTrackSize.x);
-            if (s.top) r.top = std::min(r.top + dy, r.bottom - mmi.ptMinTrackSize.y);
-            if (s.bottom) r.bottom = std::max(r.bottom + dy, r.top + mmi.ptMinTrackSize.y);
-        }
-        Send(w, moving ? WM_MOVING : WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
-        if (!FromHandle(h)) return;
-        SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
-    };
+    auto track = [&] { Track(w, moving, edge, origin, pointer.x - start.x, pointer.y - start.y, mmi); };
     bool ended = false;
     while (!ended && FromHandle(h) && GetCapture() == h) {
         MSG m;
@@ -335,7 +363,6 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard) {
     }
     if (FromHandle(h) && GetCapture() == h) ReleaseCapture();  // WM_CAPTURECHANGED
     if (FromHandle(h)) Send(w, WM_EXITSIZEMOVE, 0, 0);
-    if (FromHandle(h)) backend::SetSurfaceSizing(w->surface, false);
 }
 
 }  // namespace platform::user

@@ -25,5 +25,12 @@ void RunMoveSizeLoop(Window* w, LRESULT hit, POINT start, bool keyboard);
 // A press on the minimize (HTMINBUTTON) or close (HTCLOSE) box: tracks it until release and
 // sends the command when released over it.
 void TrackCaptionButton(Window* w, LRESULT button);
+// Where a compositor sizes windows (Wayland), a top-level window with a sizing frame is one it may
+// size, no smaller than WM_GETMINMAXINFO's least size; called as the frame may have changed.
+void FollowSizingFrame(Window* w);
+// The size the compositor proposes for such a window, if one waits, goes to the window procedure as
+// the size loop's proposals do (WM_ENTERSIZEMOVE, WM_SIZING with the edge dragged, WM_EXITSIZEMOVE),
+// and the window takes what it answers; false when none waits.
+bool FollowCompositorSize(Window* w);
 
 }  // namespace platform::user

@@ -84,6 +84,7 @@ void ApplyGeometry(Window* w, const RECT& r, bool frameChanged) {
         w->canvas.Resize(r.right - r.left, r.bottom - r.top);
         if (w->surface) backend::SetSurfaceRect(w->surface, w->foreignParent ? RECT{0, 0, r.right - r.left, r.bottom - r.top} : r);
         FollowCoveredMonitor(w);
+        if (frameChanged) FollowSizingFrame(w);
     }
     if (sized || frameChanged) {
         RedrawFrame(w);

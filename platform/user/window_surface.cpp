@@ -64,7 +64,7 @@ void InstallBackendHooks() {
     backend::SetPresentHook(OverlayNonClient);
     g_desktopRects = DesktopRects();
     backend::SetDisplaysChangedHandler(OnDisplaysChanged);
-    backend::SetSurfaceMoveHook(PressOnCaption);
+    backend::SetSurfaceDragHook(PressFallsOn);
     backend::SetRestackHook(FollowRestack);
     backend::SetTopmostQuery(SurfaceTopmost);
     backend::SetFocusLostHook(FollowKeyboardLoss);

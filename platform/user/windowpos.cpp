@@ -104,6 +104,12 @@ void FollowSurface(Window* w) {
     if (!w->surface || w->foreignParent || w->minimized || w->fullScreenDisplay >= 0 ||
         backend::SurfaceUnmanaged(w->surface))
         return;
+    // Its frame drawn anew, or none, where the compositor turned the decoration the other way.
+    if (backend::TakeDecorationChange(w->surface)) {
+        SetPosition(w, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!FromHandle(Handle(w)) || !w->surface) return;
+    }
+    if (FollowCompositorSize(w)) return;
     RECT held = backend::GetSurfaceRect(w->surface);
     if (EqualRect(&held, &w->rect)) return;
     if (!EqualRect(&held, &w->refused)) {

@@ -154,7 +154,95 @@ TEST(Sway, ThroughXwaylandDragsGoWhereTheWindowIs) {
     };
     EXPECT_TRUE(Eventually(outlinedAlongTheTop, 10)) << "no outline along the top of the window at " << view.x << "," << view.y;
     ASSERT_TRUE(xdo("mouseup 1"));
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Wait(30));
+    EXPECT_EQ(Describe(program.status()), "exit 0");
+}
 
+// How often a protocol log (WAYLAND_DEBUG=client) shows the request or event, as in
+// "xdg_toplevel@28.resize(".
+int Logged(const std::string& log, const std::string& object, const std::string& message) {
+    std::istringstream in(log);
+    int times = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(object + "@");
+        times += at != std::string::npos && line.find("." + message + "(", at) != std::string::npos;
+    }
+    return times;
+}
+
+// A floating window draws its own frame on sway, which places a window it sizes by the size the
+// window takes: a press on the left or top edge, or on the top-left corner, asks sway to size the
+// window from there, and the edge dragged follows the pointer while the one across stays (the
+// test window keeping to 4:3 moves a third edge). The window shifting itself, as weston lets it,
+// sway ignores: the edge across moved instead, and the window ran off the screen.
+TEST(Sway, EdgeDragsOfAFloatingTestWindowMoveTheEdgeDragged) {
+    if (!Sway::Missing().empty()) GTEST_SKIP() << Sway::Missing();
+    if (!XDOTOOL) GTEST_SKIP() << "not installed: xdotool";
+    const struct {
+        const char* what;
+        bool left, top;  // grips the left edge, the top edge, or both
+        int dx, dy;
+    } cases[] = {{"a left edge drag inwards", true, false, 40, 0},
+                 {"a top edge drag inwards", false, true, 0, 30},
+                 {"a top-left corner drag outwards", true, true, -40, -30}};
+    ScratchFolder folder("sway_edges");
+    Sway sway(folder, {.nested = true});
+    ASSERT_EQ(sway.error(), "");
+    Process& program = sway.Start("program", "/t", {"WAYLAND_DEBUG=client"});
+    Sway::View view;
+    ASSERT_TRUE(sway.WaitForView(kTitle, &view)) << "no view: " << ReadFile(folder.path() / "program.txt");
+    ASSERT_TRUE(sway.Command("[app_id=" + view.appId + "] floating enable"));
+    // Floating, with its own frame, in the middle of the output.
+    ASSERT_TRUE(Eventually([&] {
+        return sway.WaitForView(kTitle, &view, 0) && view.type == "floating_con" && view.border == "csd" &&
+               CaptionBlue(sway.Shot(), view) > 0.7;  // its title cuts into the band
+    })) << "not floating with a caption of its own: " << view.type << ", " << view.border;
+    const auto xdo = [&](const std::string& args) {
+        const std::string command = std::string("DISPLAY=") + sway.xDisplay() + " " + XDOTOOL + " " + args;
+        return std::system(command.c_str()) == 0;
+    };
+    for (const auto& c : cases) {
+        const Sway::View before = view;
+        // Our frame's border is 4 pixels wide.
+        const int x = c.left ? before.x + 1 : before.x + before.width / 2;
+        const int y = c.top ? before.y + 1 : before.y + before.height / 2;
+        // sway sizes from where the pointer is as the request reaches it, and then says it is sizing
+        // the window (a configure): the pointer moves after that.
+        const auto log = [&] { return ReadFile(folder.path() / "program.txt"); };
+        const int asked = Logged(log(), "xdg_toplevel", "resize");
+        ASSERT_TRUE(xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1"));
+        EXPECT_TRUE(Eventually([&] { return Logged(log(), "xdg_toplevel", "resize") > asked; }, 10))
+            << c.what << ": the press asked sway for no size drag";
+        EXPECT_TRUE(Eventually([&] {
+            const std::string text = log();
+            const size_t request = text.rfind(".resize(wl_seat@");
+            return request != std::string::npos && text.find(".configure(", request) != std::string::npos;
+        }, 10)) << c.what << ": sway did not start sizing";
+        // sway sends a new size once the window has taken the last one, and then takes the window's
+        // answer for the size it has: a move that comes before the answer is lost. One move at a time.
+        for (int i = 1; i <= 5; ++i) {
+            const int configured = Logged(log(), "xdg_toplevel", "configure");
+            ASSERT_TRUE(xdo("mousemove " + std::to_string(x + c.dx * i / 5) + " " + std::to_string(y + c.dy * i / 5)));
+            EXPECT_TRUE(Eventually([&] { return Logged(log(), "xdg_toplevel", "configure") > configured; }, 10))
+                << c.what << ": no size from sway for move " << i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ASSERT_TRUE(xdo("mouseup 1"));
+        const bool sized = Eventually([&] {
+            if (!sway.WaitForView(kTitle, &view, 0)) return false;
+            const bool left = c.left ? view.x == before.x + c.dx : view.x == before.x;
+            const bool top = c.top ? view.y == before.y + c.dy : view.y == before.y;
+            // The edge across from one dragged stays where it was.
+            const bool right = c.left && !c.top ? view.x + view.width == before.x + before.width : true;
+            const bool bottom = c.top && !c.left ? view.y + view.height == before.y + before.height : true;
+            return left && top && right && bottom;
+        }, 10);
+        EXPECT_TRUE(sized) << c.what << ": the window was " << before.width << "x" << before.height << " at " << before.x
+                           << "," << before.y << ", is " << view.width << "x" << view.height << " at " << view.x << ","
+                           << view.y;
+        ASSERT_FALSE(program.Ended()) << c.what << ": " << Describe(program.status());
+    }
     program.Signal(SIGTERM);
     ASSERT_TRUE(program.Wait(30));
     EXPECT_EQ(Describe(program.status()), "exit 0");

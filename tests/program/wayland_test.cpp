@@ -489,9 +489,9 @@ TEST_F(Weston, TheMinimiseButtonHandsTheTestWindowToTheCompositorUntilItComesBac
 }
 
 // One press on the caption asks the compositor for one move, whether it takes it (a slow drag) or
-// saw the button let go first (a quick one, whose release then comes to the window); and a window
-// the program sizes has that size for its limits.
-TEST_F(Weston, ACaptionPressAsksForOneMoveAndANewSizeIsTheLimits) {
+// saw the button let go first (a quick one, whose release then comes to the window); and the
+// compositor, which sizes the window, is told its least size and no most, before and after a drag.
+TEST_F(Weston, ACaptionPressAsksForOneMoveAndTheCompositorKnowsTheLeastSize) {
     Run("/t", {"WAYLAND_DEBUG=client"});
     if (HasFatalFailure()) return;
     Scene before;
@@ -509,7 +509,6 @@ TEST_F(Weston, ACaptionPressAsksForOneMoveAndANewSizeIsTheLimits) {
     EXPECT_EQ(Logged("xdg_toplevel", "move"), kQuick + 1);
 
     ASSERT_TRUE(Settled(x_, output_, &before)) << "the window did not settle";
-    Xdo(DragMoves(before.right + 2, before.bottom + 2, 60, 45, "1"));
     // The frames the compositor shows are of the window's size (the pointer's images are smaller).
     const auto shown = [&] {
         std::istringstream in(ReadFile(log));
@@ -523,21 +522,42 @@ TEST_F(Weston, ACaptionPressAsksForOneMoveAndANewSizeIsTheLimits) {
         return std::to_string(width) + ", " + std::to_string(height);
     };
     const std::string start = shown();
+    Xdo(DragMoves(before.right + 2, before.bottom + 2, 60, 45, "1"));
     ASSERT_TRUE(Eventually([&] { return shown() != start; }, 10)) << "the corner drag left the window at " << start;
     const auto last = [&](const std::string& request) {
         const std::string text = ReadFile(log);
         const size_t at = text.rfind(request + "(");
         return at == std::string::npos ? std::string("none") : text.substr(at + request.size() + 1, text.find(')', at) - at - request.size() - 1);
     };
-    EXPECT_EQ(last(".set_min_size"), shown()) << "was " << start;
-    EXPECT_EQ(last(".set_max_size"), shown()) << "was " << start;
+    int leastWidth = 0, leastHeight = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(last(".set_min_size").c_str(), "%d, %d", &leastWidth, &leastHeight), 2) << last(".set_min_size");
+    ASSERT_EQ(std::sscanf(shown().c_str(), "%d, %d", &width, &height), 2);
+    EXPECT_TRUE(leastWidth > 0 && leastHeight > 0 && leastWidth < width && leastHeight < height)
+        << "least " << last(".set_min_size") << " for a window of " << shown() << ", was " << start;
+    EXPECT_EQ(last(".set_max_size"), "0, 0") << "for a window of " << shown() << ", was " << start;
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
+// How often the program shifted its window itself as it took a new size (wl_surface.attach with an
+// offset), which weston honours and sway and KWin ignore.
+int ShiftedAttaches(const std::string& log) {
+    std::istringstream in(log);
+    int shifted = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(".attach(wl_buffer@");
+        int dx = 0, dy = 0;
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, ".attach(wl_buffer@%*d, %d, %d)", &dx, &dy) == 2)
+            shifted += dx != 0 || dy != 0;
+    }
+    return shifted;
+}
+
 // A drag of the left or top edge, or of the top-left corner, moves the edge dragged and keeps the
-// one across from it, as on X11; the test window keeps to 4:3 by moving a third.
+// one across from it, as on X11; the test window keeps to 4:3 by moving a third. Each press asks
+// the compositor to size the window from that edge (xdg_toplevel.resize), which places it as it
+// sizes it: the window never shifts itself.
 TEST_F(Weston, EdgeDragsOfTheTestWindowMoveTheEdgeDragged) {
     // How far an edge of the scene goes: `by` pixels or, where the 4:3 rule has its say, at least
     // as far that way (0: not inwards).
@@ -556,7 +576,7 @@ TEST_F(Weston, EdgeDragsOfTheTestWindowMoveTheEdgeDragged) {
         {"a top edge drag inwards", 0, -1, 0, 30, {0}, {30}, {-30, true}, {0}},
         {"a top-left corner drag outwards", -1, -1, -40, -30, {-40}, {-30}, {0, true}, {0, true}},
     };
-    Run("/t");
+    Run("/t", {"WAYLAND_DEBUG=client"});
     if (HasFatalFailure()) return;
     XWindowAttributes output{};
     XGetWindowAttributes(x_, output_, &output);
@@ -574,7 +594,10 @@ TEST_F(Weston, EdgeDragsOfTheTestWindowMoveTheEdgeDragged) {
         // The left border is 4 pixels wide, the top one 4 over the caption's 19.
         const int x = c.gripX < 0 ? before.left - 2 : (before.left + before.right) / 2;
         const int y = c.gripY < 0 ? before.top - 21 : (before.top + before.bottom) / 2;
+        const int resizes = Logged("xdg_toplevel", "resize");
         Xdo(DragMoves(x, y, c.dx, c.dy, kHold));
+        EXPECT_TRUE(Eventually([&] { return Logged("xdg_toplevel", "resize") > resizes; }, 10)) << c.what << ": no request to size the window";
+        EXPECT_EQ(Logged("xdg_toplevel", "resize"), resizes + 1) << c.what;
         Scene after;
         const bool sized = Eventually([&] {
             after = SceneOn(x_, output_);
@@ -590,6 +613,56 @@ TEST_F(Weston, EdgeDragsOfTheTestWindowMoveTheEdgeDragged) {
             << c.what << ": no frame was presented after the button was let go";
         ASSERT_TRUE(Settled(x_, output_, &before)) << c.what << ": the window did not settle";
     }
+    EXPECT_EQ(ShiftedAttaches(ReadFile(folder_.path() / "stderr.txt")), 0) << "the window shifted itself";
+    program_->Signal(SIGTERM);
+    ASSERT_TRUE(program_->Wait(30));
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// A size drag the compositor starts itself (weston's Super and the right button, from the quarter of
+// the window nearest the corner it sizes) is followed as an edge drag is: the window takes each
+// size weston proposes, kept to 4:3, and weston keeps the corner across from it in place.
+TEST_F(Weston, TheCompositorsOwnSizeDragOfTheTestWindowIsFollowed) {
+    Run("/t", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    Scene before;
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
+    const int x = before.right - before.Width() / 6, y = before.bottom - before.Height() / 6;
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 keydown super sleep 0.2 mousedown 3" +
+        [&] {
+            std::string moves;
+            for (int i = 1; i <= 5; ++i)
+                moves += " sleep 0.15 mousemove " + std::to_string(x + 80 * i / 5) + " " + std::to_string(y + 60 * i / 5);
+            return moves;
+        }() + " sleep 1 mouseup 3 sleep 0.2 keyup super");
+    Scene after;
+    const bool sized = Eventually([&] {
+        after = SceneOn(x_, output_);
+        return after.left == before.left && after.top == before.top && after.Width() > before.Width() + 40 &&
+               after.Height() > before.Height() + 30;
+    }, 10);
+    EXPECT_TRUE(sized) << "the scene was " << before.Width() << "x" << before.Height() << " at " << before.left << ","
+                       << before.top << ", is " << after.Width() << "x" << after.Height() << " at " << after.left << ","
+                       << after.top;
+    ASSERT_TRUE(Settled(x_, output_, &after)) << "the window did not settle";
+    // The 4:3 rule is the window's width to its height below the caption: what it grew by in width
+    // and in height keeps to it too. The frames the compositor shows are of the window's size (the
+    // pointer's images are smaller).
+    std::vector<std::pair<int, int>> sizes;
+    std::istringstream in(ReadFile(folder_.path() / "stderr.txt"));
+    for (std::string line; std::getline(in, line);) {
+        int w = 0, h = 0;
+        const size_t at = line.find(".create_buffer(new id wl_buffer@");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, ".create_buffer(new id wl_buffer@%*d, %*d, %d, %d", &w, &h) == 2 && w > 100)
+            sizes.emplace_back(w, h);
+    }
+    ASSERT_FALSE(sizes.empty());
+    const auto [width, height] = sizes.back();
+    EXPECT_NEAR((width - sizes.front().first) * 3, (height - sizes.front().second) * 4, 8)
+        << "not kept to 4:3: " << sizes.front().first << "x" << sizes.front().second << ", then " << width << "x" << height;
+    EXPECT_EQ(Logged("xdg_toplevel", "resize"), 0) << "the program asked for a size drag of its own";
+    const Scene shown = after;
+    EXPECT_TRUE(Eventually([&] { return SceneOn(x_, output_).pixels != shown.pixels; }, 10)) << "no frames after the drag";
     program_->Signal(SIGTERM);
     ASSERT_TRUE(program_->Wait(30));
     EXPECT_EQ(Describe(program_->status()), "exit 0");
