@@ -128,7 +128,8 @@ LRESULT CALLBACK PopupProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_ESCAPE || wParam == VK_MENU) t.done = true;
         if ((wParam == VK_DOWN || wParam == VK_UP) && n > 0) {
             int step = wParam == VK_DOWN ? 1 : -1;
-            for (int k = 0, i = t.hot; k < n; ++k) {
+            // From no item, Down comes to the first and Up to the last.
+            for (int k = 0, i = t.hot < 0 && step < 0 ? 0 : t.hot; k < n; ++k) {
                 i = ((i + step) % n + n) % n;
                 if (Selectable(t.menu->items[static_cast<size_t>(i)])) {
                     t.hot = i;
