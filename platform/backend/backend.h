@@ -124,9 +124,14 @@ void SetSurfaceFixedSize(Surface* surface, bool fixed);
 // True where SetSurfaceFullScreen lays the surface over the desktop's panels: on Wayland, and on
 // X11 while a manager that follows EWMH and offers the full-screen state runs.
 bool ManagerShowsFullScreen(Surface* surface);
-// A surface no window manager frames, places or focuses: a pop-up that is never activated (a
-// drop-down list). Before it is first shown.
-void KeepSurfaceFromWindowManager(Surface* surface);
+// A pop-up (a menu, a drop-down list) over `owner`, at `screenRect`, opening from `anchor` (the
+// screen rectangle of the control it drops from; an empty one at the point a menu opens at). It
+// never takes the keyboard focus; shown, it holds the pointer and the keyboard as a menu does, and
+// the desktop may dismiss it (a press on another client's window), which the pop-up hook tells.
+// On X11 no window manager frames, lists or focuses it.
+Surface* CreatePopupSurface(const RECT& screenRect, Surface* owner, const RECT& anchor);
+// Called from PumpEvents for each shown pop-up the desktop dismissed.
+void SetPopupDismissedHook(std::function<void(Surface*)> hook);
 // False takes the surface from the window manager, which then neither frames, moves nor
 // focuses it (a full-screen window on X11); true hands it back. Shown unmanaged, it holds the
 // keyboard (tried again while another client holds it) and takes the focus from windows not ours;

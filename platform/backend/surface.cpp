@@ -174,6 +174,7 @@ void DestroySurface(Surface* surface) {
         if (g_current) g_current->sizeTaken = true;
     }
     ReleaseOrphanedWindow(surface);
+    ShowPopup(surface, false);
     DestroyWindowAndColormap(surface->window);
     delete surface;
     // SDL lets go of the keyboard when the window it has the focus on goes.
@@ -212,7 +213,7 @@ void SetSurfaceRect(Surface* surface, const RECT& r) {
 }
 
 void ShowSurface(Surface* surface, bool visible) {
-    if (!surface || ShowOverlay(surface, visible) || ShowUnmanaged(surface, visible)) return;
+    if (!surface || ShowOverlay(surface, visible) || ShowUnmanaged(surface, visible) || ShowPopup(surface, visible)) return;
     if (visible) {
         ShowWithoutFocus(surface->window);
         HoldFixedSizeAsShown(surface);
@@ -316,12 +317,14 @@ void PumpEvents(const std::function<void(const void* sdlEvent)>& handler) {
             FollowScreen(*e.syswm.msg);
             FollowIconicState(*e.syswm.msg, handler);
             FollowManagersPlace(*e.syswm.msg, handler);
+            NotePopupPress(*e.syswm.msg);
         } else if (FollowMinimize(e, handler)) {
             NoteKeyboardLeave(e);
             handler(&e);
         }
     }
     KeepUnmanaged(g_surfaces);
+    KeepPopups(g_surfaces);
     GiveWayToOrdinary(g_surfaces);
     ReportRestacks(g_surfaces);
     ReportFocusLost();

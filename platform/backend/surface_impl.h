@@ -20,7 +20,8 @@ struct Surface {
     int64_t shownRefresh = -1;  // when the refresh that showed the last paced present began (counter)
     int iconWidth = 0, iconHeight = 0;  // the icon last handed to the window manager, 0 for none
     bool overlay = false;  // mapped by hand, outside SDL and any window manager (overlay.cpp)
-    unsigned owner = 0;  // Wayland: the SDL window id of the owner, made the parent at each show
+    // The SDL window id of the owner: on Wayland made the parent at each show; a pop-up's on X11 too.
+    unsigned owner = 0;
     bool unmanaged = false;  // full screen: left alone by the window manager (window_manager.cpp)
     bool sizeTaken = false;  // bound or drawn into since its last swap: the GL driver may hold the size it had then
     // Unmanaged and shown: put back unframed, mapped and in place, with the keyboard, whenever a
@@ -49,6 +50,9 @@ struct Surface {
     // The size the compositor last proposed as it did, and whether the window system is still to answer it.
     int proposedWidth = 0, proposedHeight = 0;
     bool proposalWaits = false;
+    // A pop-up (popup.cpp), and the screen rectangle it opens from.
+    bool popup = false;
+    RECT anchor{};
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -210,5 +214,12 @@ void ShowWithoutFocus(SDL_Window* window);
 bool FollowMinimize(const SDL_Event& event, const std::function<void(const void*)>& handler);
 // ... and, among X11's events, the manager's iconifying a surface it has unmapped.
 void FollowIconicState(const SDL_SysWMmsg& message, const std::function<void(const void*)>& handler);
+// Maps or unmaps a pop-up with the grabs it takes (X11); false for other surfaces (popup.cpp).
+bool ShowPopup(Surface* surface, bool visible);
+// Notes a press outside the program's windows, which dismisses its pop-ups (an SDL_SysWMmsg) ...
+void NotePopupPress(const SDL_SysWMmsg& message);
+// ... and, once the pump is done, takes the grabs again that SDL let go of, and tells the window
+// system of the pop-ups dismissed.
+void KeepPopups(const std::vector<Surface*>& surfaces);
 
 }  // namespace platform::backend

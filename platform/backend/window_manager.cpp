@@ -139,18 +139,6 @@ void DescribeToWindowManager(SDL_Window* window) {
     XFlush(d);
 }
 
-// Pop-ups on X are override-redirect: a manager would frame the list with a title bar over the
-// field it drops from, and hand it the focus.
-void KeepSurfaceFromWindowManager(Surface* surface) {
-    ::Display* d = nullptr;
-    ::Window w = 0;
-    if (!surface || !X11Window(surface->window, &d, &w)) return;
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    XChangeWindowAttributes(d, w, CWOverrideRedirect, &a);
-    XFlush(d);
-}
-
 void SetSurfaceTitle(Surface* surface, const std::string& text) {
     if (surface) SDL_SetWindowTitle(surface->window, Utf8(text).c_str());
 }

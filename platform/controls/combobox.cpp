@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "user/popup.h"
 
 namespace platform::controls {
 
@@ -55,6 +56,7 @@ void CloseList(HWND combo) {
     if (!s || !s->list) return;
     HWND list = s->list;
     s->list = nullptr;
+    if (GetCapture() == list) ReleaseCapture();
     DestroyWindow(list);
     InvalidateRect(combo, nullptr, TRUE);
     NotifyParent(combo, CBN_CLOSEUP);
@@ -129,11 +131,14 @@ void OpenList(HWND combo) {
     s->top = 0;
     ShowRow(combo, s->hot);
     // The keyboard stays with the combo box: the list is never active, whoever gives it the keyboard.
-    s->list = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, "", WS_POPUP | WS_BORDER,
-                              r.left, r.bottom, r.right - r.left, ListHeight(combo), owner, nullptr, nullptr, nullptr);
+    // It has the mouse, so that a click anywhere else takes it up.
+    const RECT at{r.left, r.bottom, r.right, r.bottom + ListHeight(combo)};
+    s->list = platform::user::CreatePopup(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass,
+                                          WS_POPUP | WS_BORDER, at, r, owner);
     if (!s->list) return;
     SetWindowLongPtrA(s->list, kStateSlot, reinterpret_cast<LONG_PTR>(combo));
     ShowWindow(s->list, SW_SHOWNOACTIVATE);
+    SetCapture(s->list);
     InvalidateRect(s->list, nullptr, TRUE);
     InvalidateRect(combo, nullptr, TRUE);
 }
@@ -320,6 +325,12 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     if (!s || s->list != list) return DefWindowProcA(list, message, wParam, lParam);
     const int rowHeight = ItemHeight(combo);
     auto rowAt = [&](LPARAM lp) { return s->top + GET_Y_LPARAM(lp) / rowHeight; };
+    // The mouse is the list's while it is down: points outside it are elsewhere.
+    auto inside = [&](LPARAM lp) {
+        RECT c;
+        GetClientRect(list, &c);
+        return PtInRect(&c, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}) != FALSE;
+    };
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -342,17 +353,25 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (int row = rowAt(lParam); row != s->hot && row >= 0 && row < static_cast<int>(s->items.size())) {
+        if (int row = rowAt(lParam); inside(lParam) && row != s->hot && row >= 0 && row < static_cast<int>(s->items.size())) {
             s->hot = row;
             InvalidateRect(list, nullptr, FALSE);
         }
         return 0;
+    // A press elsewhere takes the list up with the selection as it is, as the keyboard leaving does;
+    // the release of the press that dropped it, over the field, leaves it down.
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (!inside(lParam)) CloseList(combo);
+        return 0;
     case WM_LBUTTONUP: {
+        if (!inside(lParam)) return 0;
         int row = rowAt(lParam);
         CloseList(combo);
         Choose(combo, row);
         return 0;
     }
+    case WM_CANCELMODE: CloseList(combo); return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     default: return DefWindowProcA(list, message, wParam, lParam);
     }

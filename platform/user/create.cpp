@@ -8,6 +8,7 @@
 #include "user/composite.h"
 #include "user/foreign.h"
 #include "user/nonclient.h"
+#include "user/popup.h"
 #include "user/queue.h"
 #include "user/window_surface.h"
 
@@ -61,10 +62,9 @@ void DestroyTree(Window* w) {
     if (parent && FromHandle(Handle(parent))) InvalidateAll(parent, true);
 }
 
-}  // namespace
-
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param) {
+// CreateWindowExA, and for a pop-up (`popupAnchor` set) with a pop-up surface.
+HWND Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+            HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param, const RECT* popupAnchor) {
     const WNDCLASSA* cls = FindClass(className);
     if (!cls) return nullptr;
     Window* parent = FromHandle(parentHandle);
@@ -112,14 +112,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         } else {
             if (Window* owner = FromHandle(parentHandle)) w->owner = TopLevelOf(owner);
             w->rect = RECT{x, y, x + width, y + height};
-            w->surface = backend::CreateSurface(w->rect, false);
-            if (exStyle & WS_EX_NOACTIVATE) backend::KeepSurfaceFromWindowManager(w->surface);
+            w->popup = popupAnchor != nullptr;
+            w->surface = w->popup ? backend::CreatePopupSurface(w->rect, w->owner ? w->owner->surface : nullptr, *popupAnchor)
+                                  : backend::CreateSurface(w->rect, false);
+            if (w->owner && !w->popup) backend::SetSurfaceOwner(w->surface, w->owner->surface);
             backend::SetSurfaceFixedSize(w->surface, HasCaption(style) && !(style & WS_THICKFRAME));
         }
         w->canvas.Resize(w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
         UpdateSurfaceIcon(w);
         backend::SetSurfaceTitle(w->surface, w->text);
-        if (w->owner) backend::SetSurfaceOwner(w->surface, w->owner->surface);
         RegisterTopLevel(w);
         platform::kernel::DeferTermination();  // a signal now closes the main window
     }
@@ -155,6 +156,23 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         if (!FromHandle(handle)) return nullptr;
     }
     return handle;
+}
+
+}  // namespace
+
+namespace platform::user {
+
+HWND CreatePopup(DWORD exStyle, LPCSTR className, DWORD style, const RECT& r, const RECT& anchor, HWND owner) {
+    if (!FromHandle(owner) || (style & WS_CHILD)) return nullptr;
+    return Create(exStyle, className, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, owner, nullptr,
+                  nullptr, nullptr, &anchor);
+}
+
+}  // namespace platform::user
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param) {
+    return Create(exStyle, className, windowName, style, x, y, width, height, parentHandle, menu, instance, param, nullptr);
 }
 
 BOOL DestroyWindow(HWND handle) {

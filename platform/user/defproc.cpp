@@ -10,6 +10,12 @@ using namespace platform::user;
 
 namespace {
 
+RECT SystemMenuButtonOnScreen(const Window* w) {
+    RECT b = SystemMenuButton(w);
+    OffsetRect(&b, w->rect.left, w->rect.top);
+    return b;
+}
+
 LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (wParam & 0xFFF0) {
@@ -26,10 +32,7 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam) {
     }
     case SC_KEYMENU:
         // Alt+Space opens the system menu under the button.
-        if (lParam == ' ' && (w->style & WS_SYSMENU)) {
-            RECT b = SystemMenuButton(w);
-            TrackSystemMenu(w, POINT{w->rect.left + b.left, w->rect.top + b.bottom});
-        }
+        if (lParam == ' ' && (w->style & WS_SYSMENU)) TrackSystemMenu(w, SystemMenuButtonOnScreen(w));
         break;
     default: break;
     }
@@ -40,10 +43,7 @@ LRESULT OnNcLButtonDown(Window* w, WPARAM hit, LPARAM lParam) {
     switch (static_cast<LRESULT>(hit)) {
     case HTCAPTION: Send(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam); break;
     case HTSYSMENU:
-        if (w->style & WS_SYSMENU) {
-            RECT b = SystemMenuButton(w);
-            TrackSystemMenu(w, POINT{w->rect.left + b.left, w->rect.top + b.bottom});
-        }
+        if (w->style & WS_SYSMENU) TrackSystemMenu(w, SystemMenuButtonOnScreen(w));
         break;
     case HTMINBUTTON: case HTCLOSE: TrackCaptionButton(w, static_cast<LRESULT>(hit)); break;
     case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
@@ -82,11 +82,12 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
         if (static_cast<LRESULT>(wParam) == HTCAPTION || static_cast<LRESULT>(wParam) == HTSYSMENU)
             SendMessageA(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), lParam);
         return 0;
-    case WM_CONTEXTMENU:
+    case WM_CONTEXTMENU: {
         if (w->parent) return SendMessageA(Handle(w->parent), WM_CONTEXTMENU, wParam, lParam);
-        if ((w->style & WS_SYSMENU) && HitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) == HTCAPTION)
-            TrackSystemMenu(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if ((w->style & WS_SYSMENU) && HitTest(w, p) == HTCAPTION) TrackSystemMenu(w, RECT{p.x, p.y, p.x, p.y});
         return 0;
+    }
     case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (LPARAM{1} << 29))) Send(TopLevelOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);

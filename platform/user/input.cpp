@@ -165,10 +165,13 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
         InvalidateAll(w, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // A window its modal dialog has disabled is not activated, nor one that never is (a
-        // drop-down list): the keyboard goes back to the window that is active (the dialog) or,
-        // with none active (another client had the keyboard), to the dialog made active, as a
-        // press on the disabled one does.
+        // A pop-up has the keyboard of the desktop while it holds it (a grab), and keeps the keys
+        // for the window that has the focus.
+        if (w->popup) break;
+        // A window its modal dialog has disabled is not activated, nor one that never is: the
+        // keyboard goes back to the window that is active (the dialog) or, with none active
+        // (another client had the keyboard), to the dialog made active, as a press on the disabled
+        // one does.
         if (!w->enabled || (w->exStyle & WS_EX_NOACTIVATE)) {
             if (Window* active = ActiveWindowRef(); active && active != w && active->surface)
                 backend::FocusSurface(active->surface);
@@ -260,6 +263,10 @@ void SendSetCursor(const MSG& m) {
     LRESULT hit = nc ? static_cast<LRESULT>(m.wParam) : HTCLIENT;
     Window* w = FromHandle(m.hwnd);
     if (w) Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(hit, m.message));
+}
+
+void FollowPopupDismissed(backend::Surface* surface) {
+    if (Window* w = SurfaceWindow(backend::SurfaceWindowId(surface))) PostMessageA(Handle(w), WM_CANCELMODE, 0, 0);
 }
 
 LRESULT PressFallsOn(backend::Surface* surface, int x, int y) {

@@ -44,6 +44,9 @@ bool ControlOf(LPARAM keyLParam);
 void AddressMouse(MSG& msg, const MouseEvent& event);
 // Sent before each mouse message is handed out.
 void SendSetCursor(const MSG& msg);
+// The desktop dismissed a pop-up (a click on another program, the compositor): it hears
+// WM_CANCELMODE, posted, as a menu does at a click elsewhere (the backend's pop-up hook).
+void FollowPopupDismissed(backend::Surface* surface);
 // Where a press of the left button at (x, y) in a top-level's surface falls (its hit-test code),
 // HTNOWHERE where something else (a capture, the window being disabled) claims it: on the caption
 // the press would move the window, on a sizing edge or corner size it.

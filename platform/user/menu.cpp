@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "user/popup.h"
 #include "user/queue.h"
 
 namespace platform::user {
@@ -144,12 +145,14 @@ LRESULT CALLBACK PopupProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case WM_CANCELMODE: t.done = true; return 0;
     default: return DefWindowProcA(h, message, wParam, lParam);
     }
 }
 
-// The loop shared by the system menu and TrackPopupMenu: the chosen id, 0 when cancelled.
-UINT Track(Window* owner, Menu* menu, HMENU handle, POINT at) {
+// The loop shared by the system menu and TrackPopupMenu: the chosen id, 0 when cancelled. The
+// menu opens under `from` (a screen rectangle; an empty one at a point), from its left edge.
+UINT Track(Window* owner, Menu* menu, HMENU handle, const RECT& from) {
     RegisterLayerClass("#32768", PopupProc, CS_SAVEBITS);
     Tracking t;
     t.menu = menu;
@@ -169,8 +172,8 @@ UINT Track(Window* owner, Menu* menu, HMENU handle, POINT at) {
     for (RECT& r : t.itemRects) r.right = width - kMargin;
     Tracking* outer = g_tracking;
     g_tracking = &t;
-    HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, at.x, at.y, width, y + kMargin,
-                                 Handle(owner), nullptr, nullptr, nullptr);
+    const RECT at{from.left, from.bottom, from.left + width, from.bottom + y + kMargin};
+    HWND popup = CreatePopup(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", WS_POPUP, at, from, Handle(owner));
     if (popup) {
         HWND had = GetFocus();
         ShowWindow(popup, SW_SHOWNA);
@@ -197,7 +200,7 @@ Menu* MenuOf(HMENU handle) {
     return g_menus.count(m) ? m : nullptr;
 }
 
-void TrackSystemMenu(Window* w, POINT at) {
+void TrackSystemMenu(Window* w, const RECT& from) {
     HMENU handle = GetSystemMenu(Handle(w), FALSE);
     Menu* menu = MenuOf(handle);
     if (!menu) return;
@@ -210,9 +213,9 @@ void TrackSystemMenu(Window* w, POINT at) {
     Send(w, WM_ENTERMENULOOP, FALSE, 0);
     if (FromHandle(h)) Send(w, WM_INITMENU, reinterpret_cast<WPARAM>(handle), 0);
     if (FromHandle(h)) Send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), MAKELPARAM(0, TRUE));
-    UINT chosen = FromHandle(h) ? Track(w, menu, handle, at) : 0;
+    UINT chosen = FromHandle(h) ? Track(w, menu, handle, from) : 0;
     if (FromHandle(h)) Send(w, WM_EXITMENULOOP, FALSE, 0);
-    if (chosen && FromHandle(h)) PostMessageA(h, WM_SYSCOMMAND, chosen, MAKELPARAM(at.x, at.y));
+    if (chosen && FromHandle(h)) PostMessageA(h, WM_SYSCOMMAND, chosen, MAKELPARAM(from.left, from.bottom));
 }
 
 }  // namespace platform::user
@@ -290,7 +293,7 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     Window* w = FromHandle(owner);
     if (!m || !w) return FALSE;
     Send(w, WM_ENTERMENULOOP, TRUE, 0);
-    UINT chosen = Track(w, m, handle, POINT{x, y});
+    UINT chosen = Track(w, m, handle, RECT{x, y, x, y});
     if (FromHandle(owner)) Send(w, WM_EXITMENULOOP, TRUE, 0);
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen && FromHandle(owner)) PostMessageA(owner, WM_COMMAND, chosen, 0);

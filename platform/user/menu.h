@@ -17,7 +17,8 @@ struct Menu {
 };
 Menu* MenuOf(HMENU menu);
 
-// Opens the window's system menu at a screen point; a chosen item comes as WM_SYSCOMMAND.
-void TrackSystemMenu(Window* w, POINT at);
+// Opens the window's system menu under `from` (the screen rectangle of its button, or an empty one
+// at a point); a chosen item comes as WM_SYSCOMMAND.
+void TrackSystemMenu(Window* w, const RECT& from);
 
 }  // namespace platform::user

@@ -40,6 +40,7 @@ struct Window {
     unsigned long foreignParent = 0; // a child made inside another program's window
     int fullScreenDisplay = -1;
     RECT refused{};                  // from outside, held by X against the procedure's answer: followed, not asked again
+    bool popup = false;              // a menu or drop-down list (CreatePopup): never activated
 };
 
 Window* FromHandle(HWND handle);  // null unless a live window of ours

@@ -68,6 +68,7 @@ void InstallBackendHooks() {
     backend::SetRestackHook(FollowRestack);
     backend::SetTopmostQuery(SurfaceTopmost);
     backend::SetFocusLostHook(FollowKeyboardLoss);
+    backend::SetPopupDismissedHook(FollowPopupDismissed);
 }
 
 bool GetWindowSurface(HWND handle, WindowSurface* out) {

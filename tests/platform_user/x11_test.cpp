@@ -23,6 +23,7 @@
 #include "platform/testing.h"
 #include "recorder.h"
 #include "stacking_level.h"
+#include "user/popup.h"
 #include "user/window_surface.h"
 
 namespace {
@@ -407,17 +408,20 @@ TEST(X11, WindowTextNamesTheWindowAndOnlyOwnedWindowsAreTransient) {
     XCloseDisplay(x);
 }
 
-// A pop-up that is never activated (a drop-down list) is kept from any window manager, which would
-// frame it with a title bar over the field it drops from; its owner is the manager's.
-TEST(X11, APopupNeverActivatedIsOverrideRedirect) {
+// A pop-up (a menu, a drop-down list) is kept from any window manager, which would frame it, list
+// it as a task and hand it the focus; shown, it holds the pointer and the keyboard, as menus on X11
+// do, and it lets go of both as it goes. Its owner is the manager's, and keeps the focus.
+TEST(X11, APopupIsNoManagersAndHoldsThePointerAndKeyboardWhileShown) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     Recorder r;
     HWND main = CreateWindowExA(0, Recorder::kClass, "Owner", kWindowed | WS_VISIBLE, 100, 100, 320, 240, nullptr,
                                 nullptr, nullptr, nullptr);
-    HWND list = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, Recorder::kClass, "Drop list",
-                                WS_POPUP | WS_BORDER | WS_VISIBLE, 120, 200, 150, 80, main, nullptr, nullptr, nullptr);
+    HWND list = platform::user::CreatePopup(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, Recorder::kClass,
+                                            WS_POPUP | WS_BORDER, RECT{120, 200, 270, 280}, RECT{120, 180, 270, 200}, main);
     ASSERT_NE(list, nullptr);
+    SetWindowTextA(list, "Drop list");
+    ShowWindow(list, SW_SHOWNOACTIVATE);
     Recorder::Pump();
     XSync(x, False);
     auto overrideRedirect = [&](const char* name) {
@@ -425,8 +429,24 @@ TEST(X11, APopupNeverActivatedIsOverrideRedirect) {
         const ::Window w = FindByName(x, name);
         return w && XGetWindowAttributes(x, w, &a) && a.override_redirect;
     };
+    // Another client's grabs fail while ours hold (one that succeeds is let go at once).
+    auto held = [&] {
+        const int pointer = XGrabPointer(x, DefaultRootWindow(x), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                         None, None, CurrentTime);
+        const int keyboard = XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabPointer(x, CurrentTime);
+        XUngrabKeyboard(x, CurrentTime);
+        XSync(x, False);
+        return std::to_string(pointer == AlreadyGrabbed) + std::to_string(keyboard == AlreadyGrabbed);
+    };
     EXPECT_TRUE(overrideRedirect("Drop list"));
     EXPECT_FALSE(overrideRedirect("Owner"));
+    EXPECT_EQ(held(), "11") << "the pointer and the keyboard (1: held by the pop-up)";
+    EXPECT_EQ(KeyboardFocus(x), FindByName(x, "Owner"));
+    EXPECT_EQ(GetActiveWindow(), main);
+    ShowWindow(list, SW_HIDE);
+    Recorder::Pump();
+    EXPECT_EQ(held(), "00") << "the pointer and the keyboard (1: still held)";
     DestroyWindow(main);
     XCloseDisplay(x);
 }

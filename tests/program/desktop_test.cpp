@@ -410,6 +410,158 @@ TEST_P(UnderManager, TheMinimiseButtonIconifiesTheTestWindowUntilTheManagerResto
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
+// The system menu, from the caption's icon, is a pop-up of the test window's, as a menu is on X11:
+// never managed (framed, listed among the manager's clients, activated), holding the pointer and the
+// keyboard while it shows, the test window keeping the keyboard and its active caption; it goes at
+// Esc, at a click elsewhere, and at a choice, and lets go of both then.
+class SystemMenu : public UnderManager {
+protected:
+    // The program's other viewable windows (framed or not): the same WM_CLASS as the test window's.
+    std::vector<::Window> Others(::Window window) {
+        std::vector<::Window> all, out;
+        Program(DefaultRootWindow(x_), ClassOf(window), &all);
+        for (::Window w : all)
+            if (w != window) out.push_back(w);
+        return out;
+    }
+    std::string ClassOf(::Window w) {
+        XClassHint hint{};
+        std::string name;
+        if (XGetClassHint(x_, w, &hint)) {
+            if (hint.res_class) name = hint.res_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        return name;
+    }
+    void Program(::Window under, const std::string& name, std::vector<::Window>* found) {
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(x_, under, &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            if (!Showing(children[i])) continue;
+            if (ClassOf(children[i]) == name) found->push_back(children[i]);
+            Program(children[i], name, found);
+        }
+        if (children) XFree(children);
+    }
+    // The windows a property of the root names (the manager's clients, its active window).
+    std::vector<::Window> RootWindows(const char* property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, rest = 0;
+        unsigned char* data = nullptr;
+        std::vector<::Window> out;
+        if (XGetWindowProperty(x_, DefaultRootWindow(x_), XInternAtom(x_, property, False), 0, 1024, False, XA_WINDOW,
+                               &type, &format, &items, &rest, &data) == Success &&
+            data && format == 32)
+            for (unsigned long i = 0; i < items; ++i) out.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+        if (data) XFree(data);
+        return out;
+    }
+    bool Listed(::Window w) {
+        const std::vector<::Window> clients = RootWindows("_NET_CLIENT_LIST");
+        return std::find(clients.begin(), clients.end(), w) != clients.end();
+    }
+    // The manager's active window, where it tells one; the test window where it does not.
+    ::Window Active(::Window window) {
+        const std::vector<::Window> active = RootWindows("_NET_ACTIVE_WINDOW");
+        return active.empty() || !active[0] ? window : active[0];
+    }
+    // Another client holds the pointer: a grab of ours fails.
+    bool PointerHeld() {
+        const int grab = XGrabPointer(x_, DefaultRootWindow(x_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                      None, None, CurrentTime);
+        if (grab == GrabSuccess) XUngrabPointer(x_, CurrentTime);
+        XSync(x_, False);
+        return grab == AlreadyGrabbed;
+    }
+    // A point of the caption, between its title and its buttons, is drawn in the active caption's
+    // colours (the inactive caption is grey: red, green and blue alike; the desktop black).
+    bool CaptionActive(::Window window) {
+        XImage* shot = XGetImage(x_, window, BoxOf(window).width - 70, 10, 1, 1, AllPlanes, ZPixmap);
+        if (!shot) return false;
+        const unsigned long p = XGetPixel(shot, 0, 0);
+        XDestroyImage(shot);
+        return ((p >> 16) & 0xFF) != ((p >> 8) & 0xFF) || ((p >> 8) & 0xFF) != (p & 0xFF);
+    }
+    // Clicks the caption's icon and returns the menu, once it shows; 0 (and a failure) when none did.
+    ::Window Open(::Window window) {
+        const Box b = ScreenBoxOf(window);
+        Xdo("mousemove " + std::to_string(b.x + 12) + " " + std::to_string(b.y + 12) + " click 1");
+        ::Window menu = 0;
+        if (Eventually([&] {
+                const std::vector<::Window> others = Others(window);
+                menu = others.empty() ? 0 : others.front();
+                return menu != 0;
+            }))
+            return menu;
+        ADD_FAILURE() << "no menu at a click on the icon";
+        return 0;
+    }
+};
+
+TEST_P(SystemMenu, IsAPopUpOfTheTestWindowsThatGoesAtEscAClickElsewhereAndAChoice) {
+    const ::Window window = Run("/t");
+    ASSERT_NE(window, 0u);
+    // twm gives the keyboard to the window under the pointer.
+    const std::string over = "mousemove " + std::to_string(ScreenBoxOf(window).x + 250) + " " +
+                             std::to_string(ScreenBoxOf(window).y + 200);
+    Xdo(over);
+    ASSERT_TRUE(Eventually([&] { return Focus() == window && Active(window) == window; }))
+        << "the focus went to " << Focus();
+    ASSERT_TRUE(Eventually([&] { return CaptionActive(window); })) << "the caption is not drawn active";
+    const struct {
+        const char* name;
+        std::string close;  // xdotool's, from the menu's box
+        int shown;          // the program's named windows after it
+    } ways[] = {{"Esc", "key Escape", 1}, {"a click elsewhere", "mousemove 700 650 click 1", 1},
+                {"Jellyfish Settings", "click 1", 2},
+                {"Up to the last item, Up to Jellyfish Settings, Return", "key Up sleep 0.2 key Up sleep 0.2 key Return", 2}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const ::Window menu = Open(window);
+        ASSERT_NE(menu, 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // as a manager would have taken it
+        EXPECT_TRUE(Unmanaged(menu)) << "a managed menu";
+        // Under the icon, which is 16 pixels square and 5 in from the window's corner.
+        const Box w = ScreenBoxOf(window), m = ScreenBoxOf(menu);
+        EXPECT_TRUE(m.x == w.x + 5 && m.y == w.y + 21)
+            << "the menu is at +" << m.x << "+" << m.y << ", the window at +" << w.x << "+" << w.y;
+        EXPECT_FALSE(Listed(menu)) << "the manager lists the menu among its clients";
+        EXPECT_EQ(Focus(), window) << "the focus went to " << Focus();
+        EXPECT_EQ(Active(window), window) << "the manager activated " << Active(window);
+        EXPECT_TRUE(CaptionActive(window)) << "the caption is not drawn active";
+        EXPECT_TRUE(PointerHeld()) << "the menu does not hold the pointer";
+        EXPECT_TRUE(KeyboardHeld()) << "the menu does not hold the keyboard";
+        std::string close = way.close;
+        if (way.close == "click 1") {  // the item, the menu's fifth below its separators
+            const Box m = ScreenBoxOf(menu);
+            close = "mousemove " + std::to_string(m.x + 60) + " " + std::to_string(m.y + 115) + " sleep 0.3 " + close;
+        }
+        Xdo(close);
+        EXPECT_TRUE(Eventually([&] { return Others(window).size() == static_cast<size_t>(way.shown - 1); }))
+            << Others(window).size() << " other windows shown";
+        EXPECT_EQ(Shown(), way.shown);
+        EXPECT_FALSE(program_->Ended()) << "the run ended";
+        if (way.shown == 2) {
+            Xdo("key Escape");  // the sheet
+            ASSERT_TRUE(Eventually([&] { return Shown() == 1 && Others(window).empty(); }));
+        }
+        EXPECT_TRUE(Eventually([&] { return !PointerHeld() && !KeyboardHeld(); })) << "the grabs are still held";
+        Xdo(over);
+        EXPECT_TRUE(Eventually([&] { return Focus() == window && CaptionActive(window); }))
+            << "the focus went to " << Focus() << (CaptionActive(window) ? "" : ", the caption is not drawn active");
+    }
+    Xdo(over + " key Escape");
+    ASSERT_TRUE(program_->Wait(60)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SystemMenu,
+                         ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX, true}),
+                         [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Desktop, UnderManager,
                          ::testing::Values(Manager{"none", ""}, Manager{"twm", TWM}, Manager{"openbox", OPENBOX, true}),
                          [](const ::testing::TestParamInfo<Manager>& info) { return std::string(info.param.name); });
