@@ -1,8 +1,9 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
 oceliva_packages=(cmake ninja-build g++ clang pkg-config libsdl2-dev libepoxy-dev zlib1g-dev
   libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libgtest-dev libgmock-dev
-  libbenchmark-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxres-dev libwayland-dev libgl-dev xvfb xserver-xephyr
-  x11-utils x11-xserver-utils xdotool libgl1-mesa-dri weston twm openbox sway grim jq xwayland)
+  libbenchmark-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxres-dev libwayland-dev libwayland-bin
+  wayland-protocols libgl-dev xvfb xserver-xephyr x11-utils x11-xserver-utils xdotool libgl1-mesa-dri weston twm openbox
+  sway grim jq xwayland)
 
 oceliva_install() {
   local missing=()

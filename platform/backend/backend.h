@@ -128,7 +128,8 @@ bool ManagerShowsFullScreen(Surface* surface);
 // screen rectangle of the control it drops from; an empty one at the point a menu opens at). It
 // never takes the keyboard focus; shown, it holds the pointer and the keyboard as a menu does, and
 // the desktop may dismiss it (a press on another client's window), which the pop-up hook tells.
-// On X11 no window manager frames, lists or focuses it.
+// On X11 no window manager frames, lists or focuses it; on Wayland the compositor places it against
+// the anchor on its owner, flipped or slid where it does not fit, and moves it there (SDL's MOVED).
 Surface* CreatePopupSurface(const RECT& screenRect, Surface* owner, const RECT& anchor);
 // Called from PumpEvents for each shown pop-up the desktop dismissed.
 void SetPopupDismissedHook(std::function<void(Surface*)> hook);

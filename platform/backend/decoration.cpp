@@ -69,6 +69,7 @@ extern "C" int wl_proxy_add_listener(wl_proxy* proxy, void (**implementation)(vo
     using Add = int (*)(wl_proxy*, void (**)(void), void*);
     static const auto next = reinterpret_cast<Add>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
     using namespace platform::backend;
+    implementation = WrapPressListener(proxy, implementation);
     if (std::strcmp(wl_proxy_get_class(proxy), "xdg_toplevel") == 0) return next(proxy, FollowToplevelStates(implementation), data);
     if (std::strcmp(wl_proxy_get_class(proxy), "zxdg_toplevel_decoration_v1") != 0) return next(proxy, implementation, data);
     // SDL's, for a window of ours (SDL 2.26 hands its SDL_Window as the listener's data).

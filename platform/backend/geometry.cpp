@@ -65,8 +65,8 @@ RECT GetSurfaceRect(Surface* surface) {
     ::Display* d = nullptr;
     ::Window window = 0;
     XWindowAttributes a{};
-    // A pop-up on X11 is where the window system put it (popup.cpp).
-    if (surface->popup && !OnWayland(surface->window)) return surface->rect;
+    // A pop-up is where the window system put it (popup.cpp).
+    if (surface->popup) return surface->rect;
     // A foreign window may be gone, and ours with it: SDL's record of it is all there is.
     if (!surface->foreignParent && X11Window(surface->window, &d, &window) && XGetWindowAttributes(d, window, &a)) {
         // A move asks for a place of the frame a window manager put the window in, if any.

@@ -2,9 +2,10 @@
 // would frame a list with a title bar over the field it drops from, list a menu as a task of its
 // own and hand it the focus, which the window it belongs to must keep. Shown, they hold the pointer
 // and the keyboard, as menus on X11 do, so that the keys reach them wherever the focus goes and a
-// press anywhere else dismisses them.
+// press anywhere else dismisses them. On Wayland the compositor makes them its pop-ups (xdg_popup.cpp).
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <epoxy/egl.h>
 
 #include <algorithm>
 #include <utility>
@@ -17,7 +18,9 @@ namespace {
 std::function<void(Surface*)> g_dismissedHook;
 bool g_pressedElsewhere = false;
 
-bool Shown(Surface* s) { return (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) != 0; }
+bool Shown(Surface* s) {
+    return OnWayland(s->window) ? s->xdgPopup != nullptr : (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) != 0;
+}
 
 // SDL lets go of every grab of ours as the pointer comes into one of its windows, and of the
 // keyboard as it leaves one, or as one is mapped or focused: a shown pop-up takes both again at
@@ -87,14 +90,31 @@ Surface* CreatePopupSurface(const RECT& screenRect, Surface* owner, const RECT& 
 void SetPopupDismissedHook(std::function<void(Surface*)> hook) { g_dismissedHook = std::move(hook); }
 
 bool ShowPopup(Surface* s, bool visible) {
-    if (!s->popup || OnWayland(s->window)) return false;
+    if (!s->popup) return false;
     if (visible == Shown(s)) return true;
+    s->dismissed = false;
+    if (OnWayland(s->window)) {
+        // Made where it cannot be, it is dismissed at once, as the compositor would.
+        if (!visible) EndXdgPopup(s);
+        else if (!MakeXdgPopup(s, SurfaceOfWindow(SDL_GetWindowFromID(s->owner)))) s->dismissed = true;
+        return true;
+    }
     if (visible) {
         Map(s);
         Grab(s);
     } else {
         LetGo(s);
         SDL_HideWindow(s->window);
+    }
+    return true;
+}
+
+// SDL shows nothing of a window it made but did not map itself; the EGL surface it drew is current.
+bool SwapPopup(Surface* s) {
+    if (!s->popup || !OnWayland(s->window)) return false;
+    if (s->xdgPopup) {
+        eglSwapBuffers(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW));
+        RepaintUnderXdgPopup(s);
     }
     return true;
 }
@@ -106,16 +126,18 @@ void NotePopupPress(const SDL_SysWMmsg& message) {
 }
 
 void KeepPopups(const std::vector<Surface*>& surfaces) {
+    DispatchXdgPopups();
     const bool elsewhere = std::exchange(g_pressedElsewhere, false);
     std::vector<Surface*> dismissed;
     for (Surface* s : surfaces) {
         if (!s->popup) continue;
-        if (elsewhere && Shown(s)) dismissed.push_back(s);
+        if (s->dismissed || (elsewhere && Shown(s))) dismissed.push_back(s);
         else if (Shown(s)) Grab(s);
     }
     // The window system closes each one it hears of, which may take others with it.
     for (Surface* s : dismissed) {
         if (std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) continue;
+        s->dismissed = false;
         if (g_dismissedHook) g_dismissedHook(s);
     }
 }

@@ -105,6 +105,7 @@ Surface* NewSurface(SDL_Window* window) {
     }
     DescribeToWindowManager(window);
     WatchScreen(window);
+    WatchSeat(window);
     auto* s = new Surface{window};
     s->sizeTaken = bindsContext;
     HandDragsToCompositor(s);
@@ -304,7 +305,7 @@ void Present(Surface* surface, int interval) {
     if (interval > 0 && !g_swapWaitsForRetrace) WaitForRefresh(surface);
     if (g_presentHook) g_presentHook(surface);
     CaptureIfDue(surface);
-    SDL_GL_SwapWindow(surface->window);
+    if (!SwapPopup(surface)) SDL_GL_SwapWindow(surface->window);
     surface->sizeTaken = false;
 }
 

@@ -10,6 +10,9 @@
 
 struct _XDisplay;
 union _XEvent;
+struct wl_proxy;
+struct xdg_surface;
+struct xdg_popup;
 
 namespace platform::backend {
 
@@ -50,9 +53,14 @@ struct Surface {
     // The size the compositor last proposed as it did, and whether the window system is still to answer it.
     int proposedWidth = 0, proposedHeight = 0;
     bool proposalWaits = false;
-    // A pop-up (popup.cpp), and the screen rectangle it opens from.
+    // A pop-up (popup.cpp): the screen rectangle it opens from, and a dismissal by the desktop that
+    // the window system hears of once the pump is done.
     bool popup = false;
     RECT anchor{};
+    bool dismissed = false;
+    xdg_surface* xdgSurface = nullptr;  // Wayland: the compositor's pop-up while shown (xdg_popup.cpp),
+    xdg_popup* xdgPopup = nullptr;
+    bool placed = false;                 // once the compositor has given it its place
 };
 
 // Creates the SDL window of a surface and makes sure the shared context exists.
@@ -214,12 +222,32 @@ void ShowWithoutFocus(SDL_Window* window);
 bool FollowMinimize(const SDL_Event& event, const std::function<void(const void*)>& handler);
 // ... and, among X11's events, the manager's iconifying a surface it has unmapped.
 void FollowIconicState(const SDL_SysWMmsg& message, const std::function<void(const void*)>& handler);
-// Maps or unmaps a pop-up with the grabs it takes (X11); false for other surfaces (popup.cpp).
+// Maps or unmaps a pop-up, with the grabs it takes; false for other surfaces (popup.cpp).
 bool ShowPopup(Surface* surface, bool visible);
+// Shows what was drawn into a shown pop-up where SDL would not (Wayland); false for other surfaces.
+bool SwapPopup(Surface* surface);
 // Notes a press outside the program's windows, which dismisses its pop-ups (an SDL_SysWMmsg) ...
 void NotePopupPress(const SDL_SysWMmsg& message);
 // ... and, once the pump is done, takes the grabs again that SDL let go of, and tells the window
 // system of the pop-ups dismissed.
 void KeepPopups(const std::vector<Surface*>& surfaces);
+// On Wayland, from the first surface on: the compositor's shell and the seat a pop-up's grab
+// names (xdg_popup.cpp) ...
+void WatchSeat(SDL_Window* window);
+// ... the compositor's pop-up for a surface, placed against its anchor on its owner; false when
+// it cannot be made (no owner shown) ...
+bool MakeXdgPopup(Surface* surface, Surface* owner);
+// ... and gone again.
+void EndXdgPopup(Surface* surface);
+// Hands the compositor's answers to the pop-ups (a placement, a dismissal) to their handlers (each pump).
+void DispatchXdgPopups();
+// Has the compositor repaint where the pop-up lies, as a change of its owner's: sway (1.7) leaves
+// the changes of a pop-up unshown on an owner smaller than its tile and shown in the middle of it
+// (the test window) until something else is repainted there.
+void RepaintUnderXdgPopup(Surface* surface);
+// A Wayland listener, as wl_proxy_add_listener takes it: SDL's on its pointer or keyboard comes
+// back wrapped, to note each press a pop-up's grab may name; any other as it is.
+using ListenerTable = void (**)(void);
+ListenerTable WrapPressListener(wl_proxy* proxy, ListenerTable implementation);
 
 }  // namespace platform::backend

@@ -743,4 +743,142 @@ TEST_F(Kiosk, TheMinimiseButtonLeavesTheTestWindowRunning) {
     EXPECT_EQ(Describe(program_->status()), "exit 0");
 }
 
+// The protocol log's first request or event of the kind, as in "get_popup(new id xdg_popup@":
+// the rest of its line from there (empty where there is none).
+std::string LoggedAfter(const std::string& text, const std::string& what, size_t from = 0) {
+    const size_t at = text.find(what, from);
+    if (at == std::string::npos) return "";
+    return text.substr(at + what.size(), text.find('\n', at) - at - what.size());
+}
+// The object an xdg_surface request was made of, as in "xdg_surface@28" before ".get_toplevel(".
+std::string ObjectBefore(const std::string& text, size_t at) {
+    const size_t start = text.rfind(' ', at) + 1;
+    return text.substr(start, at - start);
+}
+
+// The system menu is a pop-up of the test window's surface, as a menu is on Wayland: the
+// compositor places it against the caption's icon (16 pixels square, 5 in from the window's corner),
+// under it, and dismisses it at a click elsewhere; no toplevel is made for it, and the window keeps
+// its active caption.
+TEST_F(Weston, TheSystemMenuIsAPopUpAtTheCaptionsIconThatGoesAtAClickElsewhere) {
+    Run("/t", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
+    Scene before;
+    ASSERT_TRUE(Settled(x_, output_, &before)) << "no test window";
+    const auto log = folder_.path() / "stderr.txt";
+    const std::string start = ReadFile(log);
+    const size_t made = start.find(".get_toplevel(");
+    ASSERT_NE(made, std::string::npos) << "no window was made";
+    const std::string window = ObjectBefore(start, made);
+    // The icon is 4 pixels in from the scene's left edge and 10 above its top (the borders are 4,
+    // the caption 19), reached from outside the output as weston follows the pointer.
+    XWindowAttributes output{};
+    XGetWindowAttributes(x_, output_, &output);
+    Xdo("mousemove 10 " + std::to_string(output.height + 10) + " sleep 0.2 mousemove " + std::to_string(before.left + 9) +
+        " " + std::to_string(before.top - 10));
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_pointer", "enter") > 0; })) << "the pointer never came";
+    Xdo("click 1");
+    ASSERT_TRUE(Eventually([&] { return Logged("xdg_surface", "get_popup") == 1; }, 10))
+        << "no pop-up for the menu; toplevels made: " << Logged("xdg_surface", "get_toplevel");
+    const std::string text = ReadFile(log);
+    // "new id xdg_popup@39, xdg_surface@28, xdg_positioner@37)"
+    const std::string popup = LoggedAfter(text, "get_popup(new id ");
+    const std::string id = popup.substr(0, popup.find(','));
+    const std::string positioner = popup.substr(popup.rfind(' ') + 1, popup.find(')') - popup.rfind(' ') - 1);
+    EXPECT_NE(popup.find(", " + window + ","), std::string::npos) << "not a pop-up of the test window's " << window << ": " << popup;
+    EXPECT_EQ(LoggedAfter(text, positioner + ".set_anchor_rect("), "5, 5, 16, 16)") << "not anchored at the icon";
+    EXPECT_NE(LoggedAfter(text, id + ".grab("), "") << "the menu took no grab";
+    EXPECT_EQ(Logged("xdg_surface", "get_toplevel"), 1) << "a toplevel was made for the menu";
+    // Its face, right of its items' text: 148 pixels across, 40 down from the scene's top-left corner.
+    constexpr unsigned long kMenuFace = 0xD4D0C8;
+    auto faceUnderTheIcon = [&] {
+        XImage* shot = XGetImage(x_, output_, before.left + 148, before.top + 40, 1, 1, AllPlanes, ZPixmap);
+        if (!shot) return false;
+        const bool face = (XGetPixel(shot, 0, 0) & 0xFFFFFF) == kMenuFace;
+        XDestroyImage(shot);
+        return face;
+    };
+    EXPECT_TRUE(Eventually(faceUnderTheIcon, 10)) << "the menu does not show under the icon";
+    EXPECT_LT(GreyInCaption(x_, output_, before), 0.1) << "the test window's caption is not drawn active";
+    // A bottom corner of the output the window is not over.
+    const int x = before.right + 40 < output.width ? output.width - 20 : 20;
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(output.height - 20) + " click 1");
+    EXPECT_TRUE(Eventually([&] { return ReadFile(log).find(id + ".popup_done()") != std::string::npos; }, 10)) << "the compositor did not dismiss the menu";
+    EXPECT_TRUE(Eventually([&] { return ReadFile(log).find("-> " + id + ".destroy()") != std::string::npos; }, 10))
+        << "the menu's " << id << " outlived the click";
+    EXPECT_TRUE(Eventually([&] { return !faceUnderTheIcon(); }, 10)) << "the menu still shows";
+    ASSERT_FALSE(program_->Ended()) << Describe(program_->status());
+    Key("Escape");
+    ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
+// The display settings' mode list is a pop-up of the dialog's surface, anchored at its combo box,
+// which the compositor puts it under, as wide as the box; opened from the keyboard (Alt+Down), it
+// goes at Esc and leaves the dialog open.
+TEST_F(Weston, TheModeListIsAPopUpUnderItsComboBox) {
+    Run("/c", {"WAYLAND_DEBUG=client"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > 0; })) << "the keyboard never came";
+    // The sheet: the face colour's bounds on the output (the desktop has none of it).
+    constexpr unsigned long kFace = 0xD4D0C8;
+    Scene sheet;
+    ASSERT_TRUE(Eventually([&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x_, output_, &a);
+        XImage* shot = XGetImage(x_, output_, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!shot) return false;
+        sheet = Scene{a.width, a.height, -1, -1, {}};
+        for (int y = 0; y < a.height; ++y)
+            for (int px = 0; px < a.width; ++px)
+                if ((XGetPixel(shot, px, y) & 0xFFFFFF) == kFace)
+                    sheet.left = std::min(sheet.left, px), sheet.top = std::min(sheet.top, y),
+                    sheet.right = std::max(sheet.right, px), sheet.bottom = std::max(sheet.bottom, y);
+        XDestroyImage(shot);
+        return sheet.Width() > 400 && sheet.Height() > 350;
+    })) << "no sheet";
+    XWindowAttributes output{};
+    XGetWindowAttributes(x_, output_, &output);
+    Xdo("mousemove 10 " + std::to_string(output.height + 10) + " sleep 0.2 mousemove " + std::to_string(sheet.left + 304) +
+        " " + std::to_string(sheet.top + 311));  // "Press This..."
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_pointer", "enter") > 0; })) << "the pointer never came";
+    const int entered = Logged("wl_keyboard", "enter");
+    Xdo("click 1");
+    ASSERT_TRUE(Eventually([&] { return Logged("wl_keyboard", "enter") > entered; }, 10)) << "no display dialog";
+    const auto log = folder_.path() / "stderr.txt";
+    const std::string shown = ReadFile(log);
+    const std::string dialog = ObjectBefore(shown, shown.rfind(".get_toplevel("));
+    // Alt+M to the box, Alt+Down held a moment: weston grants a grab for a key still down.
+    Key("alt+m");
+    Xdo("sleep 0.5 keydown alt keydown Down sleep 0.3 keyup Down keyup alt");
+    ASSERT_TRUE(Eventually([&] { return Logged("xdg_surface", "get_popup") == 1; }, 10))
+        << "no pop-up for the list; toplevels made: " << Logged("xdg_surface", "get_toplevel");
+    ASSERT_TRUE(Eventually([&] { return Logged("xdg_popup", "configure") == 1; }, 10)) << "the list was never placed";
+    const std::string text = ReadFile(log);
+    const std::string popup = LoggedAfter(text, "get_popup(new id ");
+    const std::string id = popup.substr(0, popup.find(','));
+    const std::string positioner = popup.substr(popup.rfind(' ') + 1, popup.find(')') - popup.rfind(' ') - 1);
+    EXPECT_NE(popup.find(", " + dialog + ","), std::string::npos) << "not a pop-up of the dialog's " << dialog << ": " << popup;
+    int ax = 0, ay = 0, aw = 0, ah = 0, px = 0, py = 0, pw = 0, ph = 0;
+    ASSERT_EQ(std::sscanf(LoggedAfter(text, positioner + ".set_anchor_rect(").c_str(), "%d, %d, %d, %d", &ax, &ay, &aw, &ah), 4)
+        << "no anchor rectangle";
+    ASSERT_EQ(std::sscanf(LoggedAfter(text, id + ".configure(").c_str(), "%d, %d, %d, %d", &px, &py, &pw, &ph), 4);
+    EXPECT_TRUE(px == ax && py == ay + ah && pw == aw)
+        << "the list is " << pw << "x" << ph << " at " << px << "," << py << ", the box " << aw << "x" << ah << " at " << ax
+        << "," << ay;
+    EXPECT_NE(LoggedAfter(text, id + ".grab("), "") << "the list took no grab";
+    EXPECT_EQ(Logged("xdg_surface", "get_toplevel"), 2) << "a toplevel was made for the list";
+    Key("Escape");
+    EXPECT_TRUE(Eventually([&] { return ReadFile(log).find("-> " + id + ".destroy()") != std::string::npos; }, 10))
+        << "Esc left the list open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Logged("xdg_toplevel", "destroy"), 0) << "Esc at the list closed a window";
+    Key("Escape");  // the dialog
+    EXPECT_TRUE(Eventually([&] { return Logged("xdg_toplevel", "destroy") == 1; }, 10)) << "the dialog did not close";
+    Key("Escape");  // the sheet
+    ASSERT_TRUE(program_->Wait(30)) << "Esc did not end the run";
+    EXPECT_EQ(Describe(program_->status()), "exit 0");
+}
+
 }  // namespace
